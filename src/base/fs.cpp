@@ -1,0 +1,641 @@
+#include "base/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace qv::fs {
+
+namespace {
+
+struct FaultState {
+    std::mutex mutex;
+    bool armed = false;
+    bool byMutation = false;
+    Op op = Op::Status;
+    unsigned nth = 0;
+    std::errc error = std::errc::io_error;
+    bool fired = false;
+    std::array<unsigned, static_cast<std::size_t>(Op::Count_)> counts{};
+    unsigned mutations = 0;
+};
+
+FaultState& faults() {
+    static FaultState state;
+    return state;
+}
+
+// Fast path: no lock at all when no test armed anything.
+std::atomic<bool> g_counting{false};
+
+// Counts the call and answers whether it must fail; sets ec when it must.
+bool injected(Op op, bool mutating, std::error_code& ec) {
+    if (!g_counting.load(std::memory_order_relaxed)) return false;
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    unsigned n = ++f.counts[static_cast<std::size_t>(op)];
+    if (mutating) ++f.mutations;
+    if (!f.armed || f.fired) return false;
+    bool hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
+    if (!hit) return false;
+    f.fired = true;
+    ec = std::make_error_code(f.error);
+    return true;
+}
+
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
+FileType typeOfMode(mode_t m) {
+    if (S_ISREG(m)) return FileType::regular;
+    if (S_ISDIR(m)) return FileType::directory;
+    if (S_ISLNK(m)) return FileType::symlink;
+    if (S_ISBLK(m)) return FileType::block;
+    if (S_ISCHR(m)) return FileType::character;
+    if (S_ISFIFO(m)) return FileType::fifo;
+    if (S_ISSOCK(m)) return FileType::socket;
+    return FileType::unknown;
+}
+
+Status statImpl(const Path& p, bool follow, std::error_code& ec) {
+    ec.clear();
+    Status s;
+    if (injected(Op::Status, false, ec)) return s;
+    struct stat st {};
+    int r = follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
+    if (r != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            s.type = FileType::not_found;
+            return s;
+        }
+        ec = lastError();
+        return s;
+    }
+    s.type = typeOfMode(st.st_mode);
+    if (s.type == FileType::regular) s.size = static_cast<std::uint64_t>(st.st_size);
+    s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return s;
+}
+
+FileType typeOfDirent(unsigned char t) {
+    switch (t) {
+        case DT_REG: return FileType::regular;
+        case DT_DIR: return FileType::directory;
+        case DT_LNK: return FileType::symlink;
+        case DT_BLK: return FileType::block;
+        case DT_CHR: return FileType::character;
+        case DT_FIFO: return FileType::fifo;
+        case DT_SOCK: return FileType::socket;
+        default: return FileType::unknown;
+    }
+}
+
+int openRegularForRead(const Path& p, std::uint64_t& size, std::error_code& ec) {
+    if (injected(Op::Open, false, ec)) return -1;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        ec = lastError();
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ec = lastError();
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        ::close(fd);
+        return -1;
+    }
+    // Clear O_NONBLOCK again: it was only there so that opening a FIFO cannot hang.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+bool writeAll(int fd, std::string_view data, std::error_code& ec) {
+    if (injected(Op::Write, true, ec)) return false;
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ec = lastError();
+            return false;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+int createExclusive(const Path& p, std::error_code& ec) {
+    if (injected(Op::Open, true, ec)) return -1;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) ec = lastError();
+    return fd;
+}
+
+bool closeChecked(int fd, std::error_code& ec) {
+    if (::close(fd) != 0 && !ec) {
+        ec = lastError();
+        return false;
+    }
+    return !ec;
+}
+
+}  // namespace
+
+Status status(const Path& p, std::error_code& ec) { return statImpl(p, true, ec); }
+Status symlinkStatus(const Path& p, std::error_code& ec) { return statImpl(p, false, ec); }
+
+bool exists(const Path& p) {
+    std::error_code ec;
+    Status s = fs::status(p, ec);
+    return !ec && s.exists();
+}
+
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::List, false, ec)) return false;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        ec = lastError();
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        struct dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) {
+                ec = lastError();
+                ok = false;
+            }
+            break;
+        }
+        std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        DirEntry entry{std::string(name), typeOfDirent(e->d_type)};
+        if (entry.type == FileType::unknown) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.type = typeOfMode(st.st_mode);
+        }
+        if (!visit(entry)) break;
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+std::vector<DirEntry> listDirectory(const Path& folder, std::error_code& ec) {
+    std::vector<DirEntry> out;
+    forEachEntry(folder, [&](const DirEntry& e) {
+        out.push_back(e);
+        return true;
+    }, ec);
+    return out;
+}
+
+std::vector<WalkEntry> walkRecursive(const Path& root, std::error_code& ec,
+                                     const std::function<void(const Path&, std::error_code)>& onError) {
+    std::vector<WalkEntry> out;
+    std::vector<Path> pending{Path()};
+    bool first = true;
+    while (!pending.empty()) {
+        Path rel = pending.back();
+        pending.pop_back();
+        Path full = rel.empty() ? root : root / rel;
+        std::error_code lec;
+        std::vector<DirEntry> entries = fs::listDirectory(full, lec);
+        if (lec) {
+            if (first) {
+                ec = lec;
+                return out;
+            }
+            if (onError) onError(full, lec);
+        }
+        first = false;
+        std::vector<Path> subfolders;
+        for (const DirEntry& e : entries) {
+            Path r = rel.empty() ? Path(e.name) : rel / e.name;
+            out.push_back({root / r, r, e.type});
+            if (e.type == FileType::directory) subfolders.push_back(r);
+        }
+        // Depth first, in listing order.
+        for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
+    }
+    ec.clear();
+    return out;
+}
+
+bool readFilePrefix(const Path& p, std::size_t maxBytes, std::string& out, std::error_code& ec) {
+    ec.clear();
+    out.clear();
+    std::uint64_t size = 0;
+    int fd = openRegularForRead(p, size, ec);
+    if (fd < 0) return false;
+    if (injected(Op::Read, false, ec)) {
+        ::close(fd);
+        return false;
+    }
+    // The size is a hint only; the file may change while it is read.
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes));
+    out.reserve(want);
+    char buf[65536];
+    while (out.size() < maxBytes) {
+        std::size_t n = std::min<std::size_t>(sizeof buf, maxBytes - out.size());
+        ssize_t r = ::read(fd, buf, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ec = lastError();
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (r == 0) break;
+        out.append(buf, static_cast<std::size_t>(r));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool readFile(const Path& p, std::string& out, std::error_code& ec) {
+    return readFilePrefix(p, static_cast<std::size_t>(-1), out, ec);
+}
+
+InputFile::InputFile(InputFile&& o) noexcept : fd_(o.fd_), size_(o.size_) { o.fd_ = -1; }
+InputFile& InputFile::operator=(InputFile&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        size_ = o.size_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+InputFile::~InputFile() { close(); }
+void InputFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+bool InputFile::open(const Path& p, std::error_code& ec) {
+    ec.clear();
+    close();
+    fd_ = openRegularForRead(p, size_, ec);
+    return fd_ >= 0;
+}
+long InputFile::read(char* buf, std::size_t n, std::error_code& ec) {
+    ec.clear();
+    if (fd_ < 0) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return -1;
+    }
+    if (injected(Op::Read, false, ec)) return -1;
+    for (;;) {
+        ssize_t r = ::read(fd_, buf, n);
+        if (r >= 0) return static_cast<long>(r);
+        if (errno == EINTR) continue;
+        ec = lastError();
+        return -1;
+    }
+}
+
+bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {
+    ec.clear();
+    int fd = createExclusive(p, ec);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data, ec);
+    ok = closeChecked(fd, ec) && ok;
+    if (!ok) {
+        ::unlink(p.c_str());
+    }
+    return ok;
+}
+
+ReplacementFile::ReplacementFile(Path target, std::string suffix) : target_(std::move(target)) {
+    temp_ = target_;
+    temp_ += suffix;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (created_) ::unlink(temp_.c_str());
+    created_ = false;
+}
+
+bool ReplacementFile::open(std::error_code& ec) {
+    ec.clear();
+    discard();
+    // A stale temporary file (or a planted link under its name) goes first; unlink never follows a link.
+    if (!fs::remove(temp_, ec)) {
+        if (ec) return false;
+    }
+    fd_ = createExclusive(temp_, ec);
+    if (fd_ < 0) return false;
+    created_ = true;
+    return true;
+}
+
+bool ReplacementFile::write(std::string_view data, std::error_code& ec) {
+    ec.clear();
+    if (fd_ < 0) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    if (!writeAll(fd_, data, ec)) {
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::commit(std::error_code& ec) {
+    ec.clear();
+    if (fd_ < 0) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::fsync(fd) != 0) ec = lastError();
+    if (!closeChecked(fd, ec)) {
+        discard();
+        return false;
+    }
+    if (!fs::rename(temp_, target_, ec)) {
+        discard();
+        return false;
+    }
+    created_ = false;
+    return true;
+}
+
+bool replaceFile(const Path& target, std::string_view data, std::error_code& ec) {
+    ReplacementFile f(target);
+    return f.open(ec) && f.write(data, ec) && f.commit(ec);
+}
+
+bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Copy, true, ec)) return false;
+    std::uint64_t size = 0;
+    int in = openRegularForRead(from, size, ec);
+    if (in < 0) return false;
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) {
+        if (!overwrite) {
+            ::close(in);
+            ec = std::make_error_code(std::errc::file_exists);
+            return false;
+        }
+        if (S_ISDIR(target.st_mode)) {
+            ::close(in);
+            ec = std::make_error_code(std::errc::is_a_directory);
+            return false;
+        }
+        // Replace the entry itself; a link is never written through.
+        if (::unlink(to.c_str()) != 0 && errno != ENOENT) {
+            ec = lastError();
+            ::close(in);
+            return false;
+        }
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ec = lastError();
+        ::close(in);
+        return false;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t r = ::read(in, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ec = lastError();
+            ok = false;
+            break;
+        }
+        if (r == 0) break;
+        // Byte writes of a copy are part of the copy call: they are not counted separately.
+        const char* p = buf;
+        std::size_t left = static_cast<std::size_t>(r);
+        while (left > 0) {
+            ssize_t w = ::write(out, p, left);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                ec = lastError();
+                ok = false;
+                break;
+            }
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+        if (!ok) break;
+    }
+    ::close(in);
+    ok = closeChecked(out, ec) && ok;
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+bool rename(const Path& from, const Path& to, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Rename, true, ec)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ec = lastError();
+        return false;
+    }
+    return true;
+}
+
+bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Rename, true, ec)) return false;
+    long r = ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (r != 0) {
+        ec = lastError();
+        return false;
+    }
+    return true;
+}
+
+bool remove(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Remove, true, ec)) return false;
+    if (::unlink(p.c_str()) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (errno == EISDIR || errno == EPERM) {
+        if (::rmdir(p.c_str()) == 0) return true;
+        if (errno == ENOENT) return false;
+    }
+    ec = lastError();
+    return false;
+}
+
+std::uint64_t removeAll(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Remove, true, ec)) return 0;
+    std::error_code sec;
+    Status s = fs::symlinkStatus(p, sec);
+    if (sec) {
+        ec = sec;
+        return 0;
+    }
+    if (!s.exists()) return 0;
+    std::uint64_t removed = 0;
+    if (s.isDirectory()) {
+        std::error_code lec;
+        std::vector<DirEntry> entries = fs::listDirectory(p, lec);
+        if (lec) {
+            ec = lec;
+            return 0;
+        }
+        for (const DirEntry& e : entries) {
+            Path child = p / e.name;
+            if (e.type == FileType::directory) {
+                removed += fs::removeAll(child, ec);
+                if (ec) return removed;
+            } else if (::unlink(child.c_str()) == 0) {
+                ++removed;
+            } else if (errno != ENOENT) {
+                ec = lastError();
+                return removed;
+            }
+        }
+        if (::rmdir(p.c_str()) != 0) {
+            ec = lastError();
+            return removed;
+        }
+        return removed + 1;
+    }
+    if (::unlink(p.c_str()) != 0) {
+        ec = lastError();
+        return 0;
+    }
+    return 1;
+}
+
+bool createDirectory(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::CreateDir, true, ec)) return false;
+    if (::mkdir(p.c_str(), 0755) == 0) return true;
+    if (errno == EEXIST) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    ec = lastError();
+    return false;
+}
+
+bool createDirectories(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (p.empty()) return false;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return false;
+        ec = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    Path parent = p.parent_path();
+    bool created = false;
+    if (!parent.empty() && parent != p) {
+        created = fs::createDirectories(parent, ec);
+        if (ec) return false;
+    }
+    if (p.filename().empty() || p.filename() == "." || p.filename() == "..") return created;
+    return fs::createDirectory(p, ec) || created;
+}
+
+Path canonical(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Resolve, false, ec)) return {};
+    return std::filesystem::canonical(p, ec);
+}
+
+Path weaklyCanonical(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Resolve, false, ec)) return {};
+    return std::filesystem::weakly_canonical(p, ec);
+}
+
+Path relative(const Path& p, const Path& base) { return p.lexically_relative(base); }
+
+Path tempDirectoryPath(std::error_code& ec) {
+    ec.clear();
+    return std::filesystem::temp_directory_path(ec);
+}
+
+namespace FaultInjection {
+
+void failNth(Op op, unsigned n, std::errc error) {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.counts.fill(0);
+    f.mutations = 0;
+    f.armed = n > 0;
+    f.byMutation = false;
+    f.op = op;
+    f.nth = n;
+    f.error = error;
+    f.fired = false;
+    g_counting.store(true);
+}
+
+void failNthMutation(unsigned n, std::errc error) {
+    failNth(Op::Status, n, error);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.byMutation = true;
+}
+
+void clear() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.armed = false;
+    f.fired = false;
+    f.counts.fill(0);
+    f.mutations = 0;
+    g_counting.store(false);
+}
+
+unsigned calls(Op op) {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.counts[static_cast<std::size_t>(op)];
+}
+
+unsigned mutationCalls() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.mutations;
+}
+
+bool fired() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.fired;
+}
+
+}  // namespace FaultInjection
+
+}  // namespace qv::fs

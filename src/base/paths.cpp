@@ -1,0 +1,35 @@
+#include "base/paths.h"
+
+namespace qv {
+
+bool isWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot) {
+    if (root.empty() || path.empty()) return false;
+    if (root.is_absolute() != path.is_absolute()) return false;
+    fs::Path r = root.lexically_normal();
+    fs::Path p = path.lexically_normal();
+    auto ri = r.begin(), re = r.end();
+    auto pi = p.begin(), pe = p.end();
+    // A trailing separator normalises to an empty last element; ignore it.
+    while (ri != re && pi != pe && *ri == *pi) {
+        ++ri;
+        ++pi;
+    }
+    if (ri != re && !(std::next(ri) == re && ri->empty())) return false;
+    bool any = false;
+    for (; pi != pe; ++pi) {
+        if (pi->empty()) continue;
+        if (*pi == "..") return false;
+        any = true;
+    }
+    return any || allowRoot;
+}
+
+bool resolvesWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot) {
+    std::error_code ec1, ec2;
+    fs::Path r = fs::weaklyCanonical(root, ec1);
+    fs::Path p = fs::weaklyCanonical(path, ec2);
+    if (ec1 || ec2) return false;
+    return isWithinFolder(r, p, allowRoot);
+}
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+// Containment checks for paths built from outside input (archive entries, manifests, tags).
+#pragma once
+
+#include "base/fs.h"
+
+namespace qv {
+
+// True when `path` lies inside `root` (or is root itself when allowRoot), lexically: both are
+// normalised and `path` may not climb out with "..". Links are not resolved here; callers that
+// must not follow a link out resolve both sides first (fs::weaklyCanonical).
+bool isWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot = false);
+
+// The same check after resolving links on both sides: a link inside root that points outside
+// makes the answer false.
+bool resolvesWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot = false);
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#include "base/text.h"
+
+namespace qv {
+
+std::string toLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = toLowerAsciiChar(c);
+    return out;
+}
+
+std::string toUpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = toUpperAsciiChar(c);
+    return out;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (toLowerAsciiChar(a[i]) != toLowerAsciiChar(b[i])) return false;
+    return true;
+}
+
+bool startsWithIgnoringAsciiCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && equalsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace qv

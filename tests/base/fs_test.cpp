@@ -1,0 +1,176 @@
+#include "base/fs.h"
+
+#include <gtest/gtest.h>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "support/snapshot.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+TEST(FileSystemLayer, ReadingAFolderIsAFailureNotAnException) {
+    TempDir dir;
+    std::string out;
+    std::error_code ec;
+    EXPECT_FALSE(fs::readFile(dir.path(), out, ec));
+    EXPECT_EQ(ec, std::errc::is_a_directory);
+    EXPECT_FALSE(fs::readFile(dir / "missing", out, ec));
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+TEST(FileSystemLayer, StatusOfMissingPathIsNotFoundWithoutError) {
+    TempDir dir;
+    std::error_code ec;
+    fs::Status s = fs::status(dir / "nothing" / "here", ec);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(s.type, fs::FileType::not_found);
+    EXPECT_FALSE(fs::exists(dir / "nothing"));
+    // A regular file where a folder is expected reads as "not found" too.
+    writeBytes(dir / "file", "x");
+    EXPECT_EQ(fs::status(dir / "file" / "sub", ec).type, fs::FileType::not_found);
+}
+
+TEST(FileSystemLayer, ReplacementNeverWritesThroughAPlantedLink) {
+    TempDir dir;
+    writeBytes(dir / "victim", "precious");
+    writeBytes(dir / "target.gen", "old");
+    std::filesystem::create_symlink(dir / "victim", dir / "target.gen.new");
+    std::error_code ec;
+    ASSERT_TRUE(fs::replaceFile(dir / "target.gen", "new", ec)) << ec.message();
+    EXPECT_EQ(readBytes(dir / "target.gen"), "new");
+    EXPECT_EQ(readBytes(dir / "victim"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "target.gen.new")));
+}
+
+TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
+    // Walk one failure over every mutating call the replacement makes.
+    for (unsigned n = 1;; ++n) {
+        TempDir dir;
+        writeBytes(dir / "a.gen", "old");
+        test::TreeSnapshot before = test::snapshotTree(dir.path());
+        std::error_code ec;
+        bool ok;
+        {
+            fs::ScopedFault fault(n, std::errc::io_error);
+            ok = fs::replaceFile(dir / "a.gen", "new", ec);
+            if (!fs::FaultInjection::fired()) {
+                ASSERT_TRUE(ok);
+                EXPECT_EQ(readBytes(dir / "a.gen"), "new");
+                EXPECT_GE(n, 3u);  // remove, create, write, rename
+                break;
+            }
+        }
+        EXPECT_FALSE(ok) << n;
+        EXPECT_EQ(ec, std::errc::io_error);
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{}) << n;
+    }
+}
+
+TEST(FileSystemLayer, NthCallOfAKindFailsOnce) {
+    TempDir dir;
+    writeBytes(dir / "a", "1");
+    writeBytes(dir / "b", "2");
+    fs::ScopedFault fault(fs::Op::Copy, 2, std::errc::no_space_on_device);
+    std::error_code ec;
+    EXPECT_TRUE(fs::copyFile(dir / "a", dir / "a2", false, ec));
+    EXPECT_FALSE(fs::copyFile(dir / "b", dir / "b2", false, ec));
+    EXPECT_EQ(ec, std::errc::no_space_on_device);
+    EXPECT_TRUE(fs::copyFile(dir / "b", dir / "b3", false, ec));
+    EXPECT_EQ(fs::FaultInjection::calls(fs::Op::Copy), 3u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "b2"));
+}
+
+TEST(FileSystemLayer, RenameNoReplaceKeepsAnExistingTarget) {
+    TempDir dir;
+    writeBytes(dir / "from", "new");
+    writeBytes(dir / "to", "user's");
+    std::error_code ec;
+    EXPECT_FALSE(fs::renameNoReplace(dir / "from", dir / "to", ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_EQ(readBytes(dir / "to"), "user's");
+    EXPECT_TRUE(fs::renameNoReplace(dir / "from", dir / "free", ec));
+    EXPECT_EQ(readBytes(dir / "free"), "new");
+}
+
+TEST(FileSystemLayer, CopyRefusesOrReplacesALinkButNeverWritesThroughIt) {
+    TempDir dir;
+    writeBytes(dir / "src", "data");
+    writeBytes(dir / "victim", "precious");
+    std::filesystem::create_symlink(dir / "victim", dir / "dst");
+    std::error_code ec;
+    EXPECT_FALSE(fs::copyFile(dir / "src", dir / "dst", false, ec));
+    EXPECT_TRUE(fs::copyFile(dir / "src", dir / "dst", true, ec));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "dst"));
+    EXPECT_EQ(readBytes(dir / "dst"), "data");
+    EXPECT_EQ(readBytes(dir / "victim"), "precious");
+}
+
+TEST(FileSystemLayer, ListingAndWalking) {
+    TempDir dir;
+    writeBytes(dir / "a" / "b" / "c.txt", "x");
+    writeBytes(dir / "top.txt", "x");
+    std::filesystem::create_symlink(dir / "a", dir / "link");
+    std::error_code ec;
+    auto walked = fs::walkRecursive(dir.path(), ec);
+    ASSERT_FALSE(ec);
+    std::set<std::string> rels;
+    for (const auto& e : walked) rels.insert(e.relative.string());
+    // The link is listed but not descended into.
+    EXPECT_EQ(rels, (std::set<std::string>{"a", "a/b", "a/b/c.txt", "top.txt", "link"}));
+    fs::listDirectory(dir / "top.txt", ec);
+    EXPECT_EQ(ec, std::errc::not_a_directory);
+    fs::ScopedFault fault(fs::Op::List, 1, std::errc::permission_denied);
+    fs::walkRecursive(dir.path(), ec);
+    EXPECT_EQ(ec, std::errc::permission_denied);
+}
+
+TEST(FileSystemLayer, RemoveAllDoesNotFollowLinks) {
+    TempDir dir;
+    writeBytes(dir / "outside" / "keep.txt", "x");
+    writeBytes(dir / "tree" / "f.txt", "x");
+    std::filesystem::create_symlink(dir / "outside", dir / "tree" / "link");
+    std::error_code ec;
+    EXPECT_EQ(fs::removeAll(dir / "tree", ec), 3u);
+    EXPECT_FALSE(ec);
+    EXPECT_TRUE(std::filesystem::exists(dir / "outside" / "keep.txt"));
+}
+
+TEST(PlainNames, OnlyOneComponentPasses) {
+    struct Case { std::string name; bool plain; };
+    for (const Case& c : std::vector<Case>{{"a00a.c16", true}, {"", false}, {".", false}, {"..", false},
+                                           {"a/b", false}, {"a\\b", false}, {std::string("a\0b", 3), false},
+                                           {"..a", true}, {".hidden", true}})
+        EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;
+}
+
+TEST(PlainNames, WithinFolder) {
+    EXPECT_TRUE(isWithinFolder("/r", "/r/a/b"));
+    EXPECT_TRUE(isWithinFolder("/r/", "/r/a"));
+    EXPECT_FALSE(isWithinFolder("/r", "/r"));
+    EXPECT_TRUE(isWithinFolder("/r", "/r/", true));
+    EXPECT_FALSE(isWithinFolder("/r", "/r/../s"));
+    EXPECT_FALSE(isWithinFolder("/r", "/rs/a"));
+    EXPECT_FALSE(isWithinFolder("/r", "relative/a"));
+    EXPECT_TRUE(isWithinFolder("/r", "/r/a/../b"));
+
+    TempDir dir;
+    writeBytes(dir / "root" / "f", "x");
+    std::filesystem::create_symlink("/etc", dir / "root" / "out");
+    EXPECT_TRUE(resolvesWithinFolder(dir / "root", dir / "root" / "f"));
+    EXPECT_FALSE(resolvesWithinFolder(dir / "root", dir / "root" / "out" / "passwd"));
+}
+
+TEST(AsciiCase, NeverUsesALocale) {
+    EXPECT_EQ(toLowerAscii("A00A.C16\xC3\x89"), "a00a.c16\xC3\x89");
+    EXPECT_TRUE(equalsIgnoringAsciiCase("Norn.GEN", "norn.gen"));
+    EXPECT_FALSE(equalsIgnoringAsciiCase("\xC3\x89", "\xC3\xA9"));
+}
+
+}  // namespace
+}  // namespace qv
