@@ -152,6 +152,7 @@ TEST(Settings, SavedValuesComeBackAsWrittenWithoutExpansion) {
     s.lastGenus = genus::Grendel;
     s.gridCellSize = 0;
     s.setCustomName(genus::Geat, 254, "${QV_TEST_VALUE} %QV_TEST_VALUE%");
+    s.setCustomName(genus::Geat, 253, "\xFF not UTF-8");
     ASSERT_TRUE(s.save());
 
     AppSettings back;
@@ -164,7 +165,7 @@ TEST(Settings, SavedValuesComeBackAsWrittenWithoutExpansion) {
     EXPECT_TRUE(back.windowMaximized);
     EXPECT_EQ(back.lastGenus, genus::Grendel);
     EXPECT_EQ(back.gridCellSize, 0);
-    EXPECT_EQ(back.breedNames, s.breedNames);
+    EXPECT_EQ(back.breedNames, (std::map<SlotKey, std::string>{{{3, 253}, ""}, {{3, 254}, s.breedNames[{3, 254}]}}));
 }
 
 TEST(Settings, SaveNeverWritesThroughALinkAndFailsWithoutDamage) {
