@@ -55,8 +55,12 @@ bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestam
         fs::createDirectories(policy.folder, ec);
         if (ec) reason = ec.message();
         for (unsigned n = 1; reason.empty(); ++n) {
-            fs::Path candidate = policy.folder / std::string(timestamp);
-            if (n > 1) candidate += "-" + std::to_string(n);
+            std::string name(timestamp);
+            if (n > 1) {
+                name += '-';
+                name += std::to_string(n);
+            }
+            const fs::Path candidate = policy.folder / name;
             if (fs::exists(candidate)) continue;
             // Created on its own, not with its ancestors: a folder that appeared since the test
             // (or a dangling link) belongs to someone else, so the next name is tried.
