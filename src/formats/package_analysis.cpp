@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "formats/breed_file_set.h"
+#include "formats/bytes.h"
 #include "formats/genome.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
@@ -16,8 +17,6 @@
 namespace qv {
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // One copy of a name found in the package.
 struct PackageEntry {
