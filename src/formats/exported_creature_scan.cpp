@@ -73,7 +73,7 @@ GenomeSourceScan scanExportedCreatures(const fs::Path& folder) {
     }
 
     std::vector<std::pair<fs::Path, std::string>> candidates;
-    fs::forEachEntry(folder, [&](const fs::DirEntry& entry) {
+    for (const fs::DirEntry& entry : fs::listDirectory(folder, ec)) {
         fs::Path path = folder / entry.name;
         std::error_code sec;
         fs::Status est = fs::status(path, sec);
@@ -81,8 +81,7 @@ GenomeSourceScan scanExportedCreatures(const fs::Path& folder) {
             scan.warnings.push_back(pathWarning(path, sec));
         else if (est.isRegular() && isExportExtension(entry.name))
             candidates.emplace_back(std::move(path), entry.name);
-        return true;
-    }, ec);
+    }
     if (ec) scan.warnings.push_back(pathWarning(folder, ec));
 
     std::sort(candidates.begin(), candidates.end());

@@ -42,7 +42,7 @@ struct GenomeSource {
 
 struct GenomeSourceScan {
     std::vector<GenomeSource> sources;
-    std::size_t genomeCount = 0;     // genomes of the sources that are ok
+    std::size_t genomeCount = 0;  // genomes of the sources that are ok
     std::size_t sourcesScanned = 0;
     std::size_t sourcesFailed = 0;
     std::vector<std::string> warnings;  // path + " (" + system message + ")"

@@ -21,8 +21,8 @@ namespace {
 // One copy of a name found in the package.
 struct PackageEntry {
     std::string lowerName;
-    fs::Path location;      // folder of a loose file, or the agent file; relative to the root
-    fs::Path relativePath;  // the loose file, or the agent file
+    fs::Path location;       // folder of a loose file, or the agent file; relative to the root
+    fs::Path relativePath;   // the loose file, or the agent file
     std::string agentBlock;  // FILE block name; empty for a loose file
     std::int32_t version = -1;
 };
@@ -184,8 +184,8 @@ VariantGroup formGroup(const Cluster& cluster, const std::map<std::string, std::
             }
     std::size_t best = *std::max_element(sortedScores.begin(), sortedScores.end());
     if (best > 0 && std::count(sortedScores.begin(), sortedScores.end(), best) == 1)
-        group.selected = static_cast<std::size_t>(std::find(sortedScores.begin(), sortedScores.end(), best) -
-                                                  sortedScores.begin());
+        group.selected =
+            static_cast<std::size_t>(std::find(sortedScores.begin(), sortedScores.end(), best) - sortedScores.begin());
     return group;
 }
 

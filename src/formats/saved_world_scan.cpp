@@ -26,19 +26,19 @@ GenomeSource readWorld(const fs::Path& world, const std::string& geneticsName) {
         source.error = "World has no Genetics directory";
         return source;
     }
-    fs::forEachEntry(genetics, [&](const fs::DirEntry& entry) {
+    // A listing that breaks off still hands back what it read; those genomes stay in the record.
+    for (const fs::DirEntry& entry : fs::listDirectory(genetics, ec)) {
         fs::Path path = genetics / entry.name;
         std::error_code sec;
-        if (!fs::status(path, sec).isRegular()) return true;
+        if (!fs::status(path, sec).isRegular()) continue;
         fs::Path name(entry.name);
-        if (toLowerAscii(name.extension().string()) != ".gen") return true;
+        if (toLowerAscii(name.extension().string()) != ".gen") continue;
         auto genome = genomeAppearanceOf(readGenomeFile(path), name.stem().string(), entry.name);
         if (genome)
             source.genomes.push_back(std::move(*genome));
         else
             ++source.unreadableGenomes;
-        return true;
-    }, ec);
+    }
     if (ec) {
         source.error = "Could not read all of the world's Genetics directory: " + ec.message();
         return source;
@@ -54,20 +54,19 @@ void scanRoot(GenomeSourceScan& scan, const WorldsRoot& root) {
         return;
     }
     std::vector<fs::Path> worlds;
-    fs::forEachEntry(root.folder, [&](const fs::DirEntry& entry) {
+    for (const fs::DirEntry& entry : fs::listDirectory(root.folder, ec)) {
         fs::Path world = root.folder / entry.name;
         std::error_code sec;
         if (!fs::status(world, sec).isDirectory()) {
             if (sec) scan.warnings.push_back(pathWarning(world, sec));
-            return true;
+            continue;
         }
         fs::Path genetics = world / root.geneticsName;
         if (fs::status(genetics, sec).isDirectory())
             worlds.push_back(std::move(world));
         else if (sec)
             scan.warnings.push_back(pathWarning(genetics, sec));
-        return true;
-    }, ec);
+    }
     if (ec) scan.warnings.push_back(pathWarning(root.folder, ec));
 
     std::sort(worlds.begin(), worlds.end());
