@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "formats/breed_file_set.h"
+
 namespace qv {
 namespace {
 
@@ -24,11 +26,6 @@ constexpr std::array<FolderKey, 9> kFolderKeys{{
 
 constexpr std::string_view kC3Prefix = "C3_";
 
-const std::vector<std::string>& spriteExtensionList() {
-    static const std::vector<std::string> list{".c16", ".s16", ".s32"};
-    return list;
-}
-
 const std::vector<std::string>& bodyDataExtensionList() {
     static const std::vector<std::string> list{".att"};
     return list;
@@ -50,10 +47,10 @@ void addGameFolders(std::vector<BreedFileFolder>& out, const GameDirectories& di
     const bool c3 = game == StockOverlays::Game::Creatures3;
     const std::string keyPrefix = c3 ? "C3_" : "";
     const std::string labelPrefix = c3 ? "C3/" : "DS/";
-    addBreedFileFolder(out, {dirs.images, spriteExtensionList(), keyPrefix + "Images", labelPrefix + "Images", false, game});
+    addBreedFileFolder(out, {dirs.images, spriteExtensions(), keyPrefix + "Images", labelPrefix + "Images", false, game});
     addBreedFileFolder(out, {dirs.bodyData, bodyDataExtensionList(), keyPrefix + "Body Data",
                              labelPrefix + "Body Data", false, game});
-    addBreedFileFolder(out, {dirs.overlayData, spriteExtensionList(), keyPrefix + "Overlay Data",
+    addBreedFileFolder(out, {dirs.overlayData, spriteExtensions(), keyPrefix + "Overlay Data",
                              labelPrefix + "Overlay Data", true, game});
 }
 
