@@ -71,10 +71,8 @@ std::string manifestText(const InstallManifest& m) {
     out += "\ninstalled";
     appendField(out, m.installed);
     out += "\nfilecount\t" + std::to_string(m.files.size()) + '\n';
-    if (m.hasPrimary)
-        out += "primary\t" + std::to_string(m.primaryGenus) + '\t' + std::to_string(m.primarySlot) + '\n';
-    for (const SlotKey& s : m.slots)
-        out += "slot\t" + std::to_string(s.first) + '\t' + std::to_string(s.second) + '\n';
+    if (m.hasPrimary) out += "primary\t" + std::to_string(m.primaryGenus) + '\t' + std::to_string(m.primarySlot) + '\n';
+    for (const SlotKey& s : m.slots) out += "slot\t" + std::to_string(s.first) + '\t' + std::to_string(s.second) + '\n';
     for (const GenusSlotMapping& g : m.mappings)
         out += "map\t" + std::to_string(g.sourceGenus) + '\t' + std::to_string(g.sourceSlot) + '\t' +
                std::to_string(g.targetGenus) + '\t' + std::to_string(g.targetSlot) + '\n';

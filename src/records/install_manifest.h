@@ -15,9 +15,9 @@
 namespace qv {
 
 struct InstalledFileRecord {
-    std::string folderKey;      // "Genetics", "Images", ..., or "C3_" + key for Creatures 3
-    std::string name;           // current name inside that folder
-    std::string sha1;           // 40 lower-case hex digits, or empty
+    std::string folderKey;  // "Genetics", "Images", ..., or "C3_" + key for Creatures 3
+    std::string name;       // current name inside that folder
+    std::string sha1;       // 40 lower-case hex digits, or empty
     bool replacedExisting = false;
     std::string backupPath;     // full path of the kept copy of a replaced file, or empty
     std::string installedName;  // name the file was installed under when since renamed, or empty

@@ -58,9 +58,12 @@ TEST(InstallManifest, WritesTheLineFormatAndReadsItBack) {
               "slot\t0\t5\n"
               "slot\t2\t200\n"
               "map\t0\t3\t2\t200\n"
-              "file\tGenetics\tettn2c4.gen\t" + Hash + "\t\t0\t\t\n"
-              "file\tC3_Images\ta24c.c16\t" + Hash + "\t" + (dir / "backups/1/a24b.c16").string() + "\t1\t" +
-                  std::string(40, 'b') + "\ta24b.c16\n");
+              "file\tGenetics\tettn2c4.gen\t" +
+                  Hash +
+                  "\t\t0\t\t\n"
+                  "file\tC3_Images\ta24c.c16\t" +
+                  Hash + "\t" + (dir / "backups/1/a24b.c16").string() + "\t1\t" + std::string(40, 'b') +
+                  "\ta24b.c16\n");
 
     InstallManifest back = readManifest(dir.path(), 2, 200);
     EXPECT_TRUE(back.loaded);
@@ -92,7 +95,9 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
     };
     const std::vector<Case> cases = {
         {"slot ranges and digit counts", "slot\t4\t10\nslot\t1\t255\nslot\t01\t010\nslot\t1\t0010\nslot\t1\n",
-         [](const InstallManifest& m) { EXPECT_EQ(m.slots, (std::set<SlotKey>{{1, 10}})); }},
+         [](const InstallManifest& m) {
+             EXPECT_EQ(m.slots, (std::set<SlotKey>{{1, 10}}));
+         }},
         {"bad primary ignored, later line wins", "primary\t1\t2\nprimary\t9\t2\nprimary\t3\t254\nprimary\tx\t1\n",
          [](const InstallManifest& m) {
              EXPECT_TRUE(m.hasPrimary);
@@ -115,7 +120,8 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
          }},
         {"a bare filecount clears the count", "filecount\t3\nfilecount\n",
          [](const InstallManifest& m) { EXPECT_FALSE(m.incomplete); }},
-        {"unknown and short keys ignored, case matters", "Source\tx\nsource\nsource\tfirst\nsource\tsecond\nfile\ta\tb\n",
+        {"unknown and short keys ignored, case matters",
+         "Source\tx\nsource\nsource\tfirst\nsource\tsecond\nfile\ta\tb\n",
          [](const InstallManifest& m) {
              EXPECT_EQ(m.source, "second");
              EXPECT_TRUE(m.files.empty());
@@ -182,8 +188,9 @@ TEST(InstallManifest, ForeignOrMissingFilesAreNotLoaded) {
 TEST(InstallManifest, ListingKeepsValidNamesAndProbesWhenTheFolderFails) {
     TempDir dir;
     const fs::Path folder = dir / "manifests";
-    for (const char* name : {"1-5.manifest", "1-5 old.manifest", " 2- 7x.manifest", "4-1.manifest", "1-255.manifest",
-                             "-1-3.manifest", "abc.manifest", "2-3.txt", "3-3.Manifest", "99999999999999999999-1.manifest"})
+    for (const char* name :
+         {"1-5.manifest", "1-5 old.manifest", " 2- 7x.manifest", "4-1.manifest", "1-255.manifest", "-1-3.manifest",
+          "abc.manifest", "2-3.txt", "3-3.Manifest", "99999999999999999999-1.manifest"})
         writeBytes(folder / name, "x");
     sfs::create_directories(folder / "0-1.manifest");
     writeBytes(dir / "elsewhere", "x");
@@ -266,8 +273,9 @@ TEST(InstallManifest, WritingNeverFollowsAPlantedLink) {
 
 TEST(InstallManifest, SmallHelpers) {
     EXPECT_EQ(sanitizeManifestField("a\tb\nc\rd"), "a b c d");
-    const std::vector<std::pair<std::string, int>> numbers = {
-        {"0", 0}, {"7", 7}, {"010", 10}, {"254", 254}, {"999", 999}, {"", -1}, {"1000", -1}, {"-1", -1}, {"1 ", -1}, {"+1", -1}};
+    const std::vector<std::pair<std::string, int>> numbers = {{"0", 0},     {"7", 7},  {"010", 10},  {"254", 254},
+                                                              {"999", 999}, {"", -1},  {"1000", -1}, {"-1", -1},
+                                                              {"1 ", -1},   {"+1", -1}};
     for (const auto& [text, value] : numbers) EXPECT_EQ(parseSmallDecimal(text), value) << text;
 }
 
