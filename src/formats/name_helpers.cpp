@@ -74,7 +74,10 @@ void addToSlotInventory(SlotInventory& inventory, std::string_view name) {
 std::string numberedGenomeStem(Genus genus, std::uint8_t slot, unsigned n) {
     std::string out(1, genus < genus::Count ? toLowerAsciiChar(genusName(genus)[0]) : 'u');
     out += std::to_string(slot);
-    if (n > 1) out += "-" + std::to_string(n);
+    if (n > 1) {
+        out += '-';
+        out += std::to_string(n);
+    }
     return out;
 }
 
@@ -90,7 +93,8 @@ std::vector<std::string> defaultGenomeNames(const std::vector<std::string>& name
 }
 
 fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name) {
-    if (!isPlainFileName(name)) return {};
+    // An empty folder is one that is not set; folder / name would then look in the working directory.
+    if (folder.empty() || !isPlainFileName(name)) return {};
     std::error_code ec;
     fs::Path direct = folder / fs::Path(std::string(name));
     if (fs::status(direct, ec).exists()) return direct;
