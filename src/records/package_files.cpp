@@ -2,6 +2,7 @@
 
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
+#include "formats/genome.h"
 #include "formats/name_helpers.h"
 
 namespace qv {
@@ -63,14 +64,7 @@ bool forEachRegularFile(const fs::Path& folder, const std::function<void(const f
     return true;
 }
 
-bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    std::string data;
-    std::error_code ec;
-    if (!fs::readFile(path, data, ec)) return false;
-    bytes.assign(data.begin(), data.end());
-    return true;
-}
+bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes) { return readFileBytes(path, bytes); }
 
 fs::Path relativeFolderOf(const fs::Path& file, const fs::Path& root) {
     return relativeResolved(file.parent_path(), root);
