@@ -86,11 +86,12 @@ public:
         if (ec || !self.isRegular()) return UppercaseFix::Kept;
         const fs::Status there = fs::symlinkStatus(target, ec);
         if (ec) return UppercaseFix::Kept;
-        if (!there.exists() || !isListed(corrected)) {
-            if (!names_) return UppercaseFix::Kept;  // the folder could not be listed again
+        const bool anotherEntry = there.exists() && isListed(corrected);
+        if (there.exists() && !names_) return UppercaseFix::Kept;  // the folder could not be listed again
+        if (!anotherEntry) {
             // Never replaces a file that turned up under the corrected name meanwhile.
             if (!fs::renameNoReplace(entry, target, ec)) return UppercaseFix::Kept;
-            names_->insert(corrected);
+            if (names_) names_->insert(corrected);
             return UppercaseFix::Renamed;
         }
         // Removing the entry a linked twin leads to would leave the link dangling.
