@@ -26,9 +26,9 @@ const std::filesystem::path& imagesFolder() {
                     for (int age = 0; age < 10 && made < kFileCount; ++age)
                         for (const char* ext : extensions) {
                             if (made == kFileCount) break;
-                            const std::string name = qv::composeBreedFileName(
-                                part, static_cast<std::uint8_t>(digit), static_cast<std::uint8_t>(age),
-                                static_cast<std::uint8_t>(slot), ext);
+                            const std::string name = qv::composeBreedFileName(part, static_cast<std::uint8_t>(digit),
+                                                                              static_cast<std::uint8_t>(age),
+                                                                              static_cast<std::uint8_t>(slot), ext);
                             const int fd = ::open((images / name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
                             if (fd >= 0) ::close(fd);
                             ++made;

@@ -110,7 +110,8 @@ private:
             listingTried_ = true;
             std::unordered_set<std::string> names;
             std::string error;
-            if (forEachRegularFileName(dir_, [&](const std::string& n) { names.insert(n); }, error))
+            if (forEachRegularFileName(
+                    dir_, [&](const std::string& n) { names.insert(n); }, error))
                 names_.emplace(std::move(names));
         }
         return names_ && names_->count(name) != 0;
@@ -170,9 +171,14 @@ void BreedScanner::indexDirectory(const fs::Path& dir, DirectoryIndex& index, Di
             corrected = composeBreedFileName(parsed->partLetter, parsed->genusSexDigit, parsed->ageDigit,
                                              parsed->slotNumber, parsed->extension, parsed->overlayPrefix);
             switch (fixer.fix(name, corrected)) {
-                case UppercaseFix::Renamed: fileName = corrected; break;
-                case UppercaseFix::Kept: index.uppercaseNames.push_back(name); break;
-                case UppercaseFix::Duplicate: return;
+                case UppercaseFix::Renamed:
+                    fileName = corrected;
+                    break;
+                case UppercaseFix::Kept:
+                    index.uppercaseNames.push_back(name);
+                    break;
+                case UppercaseFix::Duplicate:
+                    return;
             }
         }
 

@@ -21,8 +21,8 @@ TEST(GenomeDiscovery, FindsMarkedGenomesAndWarnsAboutTheRest) {
     const stdfs::path upper = game.add("Genetics", "BREED.GEN", genomeWithGenes({{0, 30, 0}}));
     const stdfs::path upperMarker = game.add("Genetics", "shout.gen", "DNA3gend");
     const stdfs::path tooShort = game.add("Genetics", "short.gen", "dna");
-    game.add("Genetics", ".gen", "dna3gend");         // no extension by the path rule
-    game.add("Genetics", "notes.gno", "dna3gend");    // not a genome extension
+    game.add("Genetics", ".gen", "dna3gend");       // no extension by the path rule
+    game.add("Genetics", "notes.gno", "dna3gend");  // not a genome extension
     game.add("Genetics", "breed.gen.bak", "dna3gend");
     std::filesystem::create_directory(game.genetics() / "folder.gen");
 
@@ -46,8 +46,7 @@ TEST(GenomeDiscovery, UnreadableFolders) {
     EXPECT_TRUE(warnings.empty());
     EXPECT_TRUE(BreedScanner::findGenomeFiles(file, &warnings).empty());
     EXPECT_EQ(warnings, (std::vector<std::string>{file.string() + " could not be fully read (" +
-                                                  std::make_error_code(std::errc::not_a_directory).message() +
-                                                  tail}));
+                                                  std::make_error_code(std::errc::not_a_directory).message() + tail}));
     warnings.clear();
     {
         fs::ScopedFault fault(fs::Op::Open, 1, std::errc::io_error);
@@ -80,7 +79,8 @@ TEST(GenomeParseTaskTest, ReadsGenesPairsAndNotes) {
     EXPECT_EQ(task.mainGenus, genus::Norn);
     EXPECT_TRUE(task.hasDeclaredGenus);
     EXPECT_EQ(task.declaredGenus, genus::Ettin);
-    EXPECT_EQ(task.referencedPairs, (std::set<SlotGenusPair>{{0, genus::Norn}, {3, genus::Grendel}, {30, genus::Norn}}));
+    EXPECT_EQ(task.referencedPairs,
+              (std::set<SlotGenusPair>{{0, genus::Norn}, {3, genus::Grendel}, {30, genus::Norn}}));
     EXPECT_TRUE(task.referencesCustomSlot);
     EXPECT_EQ(task.notesName, "breed.GNO");
 
@@ -131,24 +131,50 @@ TEST(SlotReferenceSummaryTest, ChoosesTheBestBackedSlotWithMostGenes) {
         std::optional<SlotKey> chosen;
     };
     const Case cases[] = {
-        {"stock slots only", genes({{Head, 0, genus::Norn}, {Body, 1, genus::Grendel}}), constant(2), {}, {},
+        {"stock slots only",
+         genes({{Head, 0, genus::Norn}, {Body, 1, genus::Grendel}}),
+         constant(2),
+         {},
+         {},
          std::nullopt},
         {"reserved slot only", genes({{Head, 255, genus::Norn}}), {}, {}, {}, std::nullopt},
         {"same slot orders by genus; more genes win",
-         genes({{Head, 30, genus::Grendel}, {Body, 30, genus::Grendel}, {Legs, 30, genus::Grendel},
-                {Tail, 30, genus::Grendel}, {Legs, 30, genus::Grendel}, {Head, 30, genus::Norn},
-                {Body, 30, genus::Norn}, {Legs, 30, genus::Norn}}),
-         constant(1), {norn30, grendel30}, {norn30, grendel30}, grendel30},
-        {"a tie goes to the smaller slot", genes({{Head, 31, genus::Norn}, {Head, 30, genus::Norn}}), constant(1),
-         {norn30, norn31}, {norn30, norn31}, norn30},
+         genes({{Head, 30, genus::Grendel},
+                {Body, 30, genus::Grendel},
+                {Legs, 30, genus::Grendel},
+                {Tail, 30, genus::Grendel},
+                {Legs, 30, genus::Grendel},
+                {Head, 30, genus::Norn},
+                {Body, 30, genus::Norn},
+                {Legs, 30, genus::Norn}}),
+         constant(1),
+         {norn30, grendel30},
+         {norn30, grendel30},
+         grendel30},
+        {"a tie goes to the smaller slot",
+         genes({{Head, 31, genus::Norn}, {Head, 30, genus::Norn}}),
+         constant(1),
+         {norn30, norn31},
+         {norn30, norn31},
+         norn30},
         {"all scores 0 keep every custom slot",
-         genes({{Head, 31, genus::Norn}, {Body, 31, genus::Norn}, {Head, 30, genus::Norn}}), constant(0),
-         {norn30, norn31}, {norn30, norn31}, norn31},
-        {"no score function keeps every custom slot", genes({{Head, 2, genus::Geat}, {Head, 31, genus::Norn}}), {},
-         {geat2, norn31}, {geat2, norn31}, geat2},
+         genes({{Head, 31, genus::Norn}, {Body, 31, genus::Norn}, {Head, 30, genus::Norn}}),
+         constant(0),
+         {norn30, norn31},
+         {norn30, norn31},
+         norn31},
+        {"no score function keeps every custom slot",
+         genes({{Head, 2, genus::Geat}, {Head, 31, genus::Norn}}),
+         {},
+         {geat2, norn31},
+         {geat2, norn31},
+         geat2},
         {"the best score wins over gene count",
          genes({{Head, 31, genus::Norn}, {Body, 31, genus::Norn}, {Legs, 31, genus::Norn}, {Tail, 2, genus::Geat}}),
-         favour(geat2), {geat2, norn31}, {geat2}, geat2},
+         favour(geat2),
+         {geat2, norn31},
+         {geat2},
+         geat2},
     };
     for (const Case& c : cases) {
         const SlotReferenceSummary summary = summarizeSlotReferences(c.genes, c.score);
@@ -173,7 +199,7 @@ TEST(SlotReferenceSummaryTest, CountsGenesAndPassesTheirRegionsToTheScore) {
     const SlotKey ettin40{genus::Ettin, 40}, geat40{genus::Geat, 40};
     EXPECT_EQ(summary.geneCounts, (std::map<SlotKey, int>{{ettin40, 3}, {geat40, 1}}));
     const std::map<SlotKey, std::set<BodyRegion>> regions{{ettin40, {region::Head, region::Tail}},
-                                                           {geat40, {region::Arms}}};
+                                                          {geat40, {region::Arms}}};
     EXPECT_EQ(summary.regionsBySlot, regions);
     EXPECT_EQ(asked, (std::vector<std::pair<SlotKey, std::set<BodyRegion>>>(regions.begin(), regions.end())));
 }

@@ -24,13 +24,13 @@ TEST(SlotScores, IndexedScoresCountSpritesOfTheRegionsFirst) {
     GameTree ds(tmp.path(), "Docking Station");
     GameTree c3(tmp.path(), "Creatures 3");
     // Norn slots 30 (code "1e") to 36 (code "24"), one situation per slot.
-    ds.addBreedFiles({"m001e.c16",    // 30: tail sprite
-                      "a001f.s16",    // 31: head .s16 only
-                      "b0020.att",    // 32: body data only
-                      "r0021.c16",    // 33: part r only
+    ds.addBreedFiles({"m001e.c16",         // 30: tail sprite
+                      "a001f.s16",         // 31: head .s16 only
+                      "b0020.att",         // 32: body data only
+                      "r0021.c16",         // 33: part r only
                       "over_a0022.c16"});  // 34: overlay only
-    c3.addBreedFiles({"a0023.s32",    // 35: head in the secondary game
-                      "d0024.att"});  // 36: body data in the secondary game
+    c3.addBreedFiles({"a0023.s32",         // 35: head in the secondary game
+                      "d0024.att"});       // 36: body data in the secondary game
     const DirectoryIndex primary = indexOf(ds);
     const DirectoryIndex secondary = indexOf(c3);
     const SlotScoreFunction score = scanSlotScore(primary, secondary);
@@ -42,10 +42,18 @@ TEST(SlotScores, IndexedScoresCountSpritesOfTheRegionsFirst) {
         int expected;
     };
     const Case cases[] = {
-        {30, {region::Tail}, 2},  {30, {region::Head}, 1},          {30, {region::Head, region::Tail}, 2},
-        {30, {}, 1},              {31, {region::Head}, 1},          {32, {region::Body}, 1},
-        {33, {region::Head}, 0},  {34, {region::Head}, 0},          {35, {region::Head}, 2},
-        {35, {region::Body}, 1},  {36, {region::Legs}, 1},          {37, {region::Head}, 0},
+        {30, {region::Tail}, 2},
+        {30, {region::Head}, 1},
+        {30, {region::Head, region::Tail}, 2},
+        {30, {}, 1},
+        {31, {region::Head}, 1},
+        {32, {region::Body}, 1},
+        {33, {region::Head}, 0},
+        {34, {region::Head}, 0},
+        {35, {region::Head}, 2},
+        {35, {region::Body}, 1},
+        {36, {region::Legs}, 1},
+        {37, {region::Head}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(score(genus::Norn, c.slot, c.regions), c.expected) << int(c.slot);
