@@ -90,7 +90,8 @@ std::vector<std::string> defaultGenomeNames(const std::vector<std::string>& name
 }
 
 fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name) {
-    if (!isPlainFileName(name)) return {};
+    // An empty folder is one that is not set; folder / name would then look in the working directory.
+    if (folder.empty() || !isPlainFileName(name)) return {};
     std::error_code ec;
     fs::Path direct = folder / fs::Path(std::string(name));
     if (fs::status(direct, ec).exists()) return direct;

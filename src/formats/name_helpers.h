@@ -54,8 +54,8 @@ std::string defaultGenomeName(std::string_view name, Genus genus, std::uint8_t s
 std::vector<std::string> defaultGenomeNames(const std::vector<std::string>& names, Genus genus, std::uint8_t slot);
 
 // folder / name when it exists, else the first entry of the folder equal to the name ignoring
-// ASCII case, else an empty path (also on a listing error, and for a name that is not a plain
-// file name, which could only point outside the folder).
+// ASCII case, else an empty path: also on a listing error, for an empty folder path (not set),
+// and for a name that is not a plain file name (it could only point outside the folder).
 fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name);
 
 }  // namespace qv

@@ -109,6 +109,12 @@ TEST(NameHelpers, FindFileAnyCase) {
     EXPECT_EQ(findFileAnyCase(g, "../outside.gen"), fs::Path());
     EXPECT_EQ(findFileAnyCase(g, ".."), fs::Path());
     EXPECT_EQ(findFileAnyCase(g, ""), fs::Path());
+    // A folder that is not set never means the working directory.
+    const fs::Path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const fs::Path unset = findFileAnyCase(fs::Path(), "outside.gen");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(unset, fs::Path());
     {
         fs::ScopedFault fault(fs::Op::List, 1, std::errc::io_error);
         EXPECT_EQ(findFileAnyCase(g, "norn.bengal.gen"), fs::Path());
