@@ -283,7 +283,7 @@ TEST(StatusTexts, WarningsAndPercent) {
     EXPECT_EQ(backupStatusText(true, 1), "Backup: On  |  1 scan warning (double-click)");
     EXPECT_EQ(backupStatusText(false, 0), "Backup: Off");
     std::vector<std::string> many;
-    for (int i = 0; i < 25; ++i) many.push_back("w" + std::to_string(i));
+    for (int i = 0; i < 25; ++i) many.push_back(wxString::Format("w%d", i).utf8_string());
     const wxString text = scanWarningsText(many);
     EXPECT_TRUE(text.StartsWith("w0\nw1\n"));
     EXPECT_TRUE(text.EndsWith("w19\n\n... and 5 more"));
