@@ -1,0 +1,77 @@
+// One genus' 255 breed slots as a grid of coloured cells (classic block A-Z, extended block
+// 1A-FE), or, while a search text is set, its matches packed into a result layout that glides
+// into place. Reads the main window's slot grid and never changes it.
+#pragma once
+
+#include <wx/scrolwin.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/grid/slot_grid_layout.h"
+#include "formats/genus.h"
+
+class wxDC;
+
+namespace qv {
+
+class MainFrame;
+
+inline constexpr int ID_GridAnimationTimer = 9999;
+
+class SlotGridPanel : public wxScrolledWindow {
+public:
+    SlotGridPanel(wxWindow* parent, MainFrame* frame, Genus genus);
+    ~SlotGridPanel() override;
+
+    // Geometry of the current cell-size setting and client width.
+    SlotGridLayout CurrentLayout() const;
+    void UpdateVirtualSize();
+    wxRect CellRect(int slot) const;
+    void RefreshCell(int slot);
+    void SetSearchFilter(const wxString& text);
+    // Draws headings and the cells that meet `visible` (unscrolled coordinates) onto a prepared DC.
+    void PaintGrid(wxDC& dc, const wxRect& visible);
+    void DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovered, bool selected, bool search);
+
+    Genus GetGenus() const { return m_genus; }
+    int AnchorSlot() const { return m_anchorSlot; }
+    const std::set<int>& Selection() const { return m_selection; }
+
+    struct AnimatedCell {
+        int slot = 0;
+        float startX = 0, startY = 0;
+        float currentX = 0, currentY = 0;
+        float targetX = 0, targetY = 0;
+    };
+    const std::vector<AnimatedCell>& ResultCells() const { return m_cells; }
+    bool IsAnimating() const { return m_animating; }
+
+    static bool IsDarkTheme();
+    static wxColour TextColourForTheme();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnAnimationTimer(wxTimerEvent& event);
+
+    MainFrame* m_frame;
+    Genus m_genus;
+    int m_hoverSlot = -1;
+    std::set<int> m_selection;
+    int m_anchorSlot = -1;
+    int m_contextSlot = -1;
+    std::string m_filter;
+    int m_dropSlot = -1;
+    wxTimer m_animTimer;
+    std::vector<AnimatedCell> m_cells;
+    std::chrono::steady_clock::time_point m_animStart{};
+    bool m_animating = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace qv

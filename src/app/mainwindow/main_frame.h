@@ -1,0 +1,96 @@
+// The program's one top-level window: it owns the slot grid of the last scan, both games' folders,
+// the scan warnings and the widgets that show them. Failures are shown in message boxes; nothing
+// thrown by the library leaves a handler.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "formats/machine_config.h"
+#include "scan/slot_grid.h"
+
+class wxNotebook;
+class wxTextCtrl;
+class wxPanel;
+class wxSizer;
+class wxCommandEvent;
+class wxCloseEvent;
+class wxBookCtrlEvent;
+class wxKeyEvent;
+class wxMouseEvent;
+
+namespace qv {
+
+class SlotGridPanel;
+class DetailsPanel;
+
+// Window ids of the main window.
+enum MainFrameId {
+    ID_Refresh = 6001,
+    ID_InstallFromFile = 6002,
+    ID_InstallFromFolder = 6003,
+    ID_Search = 6004,
+    ID_RefreshButton = 6005,
+    ID_SettingsButton = 6006,
+    ID_FocusSearch = 6007,
+};
+
+class MainFrame : public wxFrame {
+public:
+    MainFrame(const wxString& title);
+    ~MainFrame() override;
+
+    // Contents: top bar, genus notebook with one grid panel per genus, details panel, legend.
+    void BuildContents();
+
+    // Game folders (true when Docking Station's machine.cfg was read).
+    bool LoadGameDirectories();
+    static void DefaultWorldsFolder(GameDirectories& dirs, const fs::Path& gameFolder);
+    bool BreedChangesBlocked();
+    std::vector<fs::Path> UserWorldFolders() const;
+    std::vector<fs::Path> UserExportFolders() const;
+
+    // Scanning and what shows its result.
+    void ScanBreeds();
+    void UpdateStatusBar();
+    void ShowScanWarnings();
+    void RefreshGrids();
+
+    // The Settings command: the whole dialog, then a rescan or a repaint.
+    void RunSettingsDialog();
+    // Shows the genus page as a user's click would (the page-change notification is sent).
+    void SelectGenusPage(int genus);
+
+    // Creatures 3 counts as configured only with its Genetics, Images and Body Data folders.
+    static bool NamesRequiredFolders(const GameDirectories& dirs);
+    // Left double-click on the status bar (bound at start-up).
+    void OnStatusBarDoubleClick(wxMouseEvent& event);
+
+    std::vector<std::string> m_scanWarnings;
+    SlotGrid m_slotGrid;
+    GameDirectories m_dsDirs;
+    GameDirectories m_c3Dirs;
+    PerUserGameData m_dsUserData;
+    PerUserGameData m_c3UserData;
+    int m_currentGenus = 0;
+    wxNotebook* m_notebook = nullptr;
+    std::array<SlotGridPanel*, 4> m_gridPanels{};
+    DetailsPanel* m_detailsPanel = nullptr;
+    wxTextCtrl* m_searchCtrl = nullptr;
+
+private:
+    void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour);
+
+    void OnClose(wxCloseEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnRefresh(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnSettings(wxCommandEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace qv

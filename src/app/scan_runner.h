@@ -1,0 +1,30 @@
+// The one place the main window starts a breed scan, so the scan behind it can be swapped (the
+// full scanner, or a test's stand-in). The scan may throw; the caller reports what it throws.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/progress.h"
+#include "formats/machine_config.h"
+#include "scan/slot_grid.h"
+
+namespace qv {
+
+struct ScanOutcome {
+    bool ok = false;
+    std::string error;
+    SlotGrid grid;
+    std::vector<std::string> warnings;  // UTF-8
+};
+
+using BreedScanFunction = std::function<ScanOutcome(const GameDirectories& ds, const GameDirectories* c3,
+                                                    const ProgressCallback& progress, const fs::Path& recordsRoot)>;
+
+ScanOutcome runBreedScan(const GameDirectories& ds, const GameDirectories* c3, const ProgressCallback& progress,
+                         const fs::Path& recordsRoot);
+// Replaces the scan run by runBreedScan; an empty function restores the built-in one.
+void setBreedScanFunction(BreedScanFunction scan);
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include "gui_test_main.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "support/temp_dir.h"
+
+namespace qv::test {
+
+DialogRecorder& DialogRecorder::instance() {
+    static DialogRecorder recorder;
+    return recorder;
+}
+
+void DialogRecorder::reset() {
+    messages.clear();
+    messageAnswers.clear();
+    onDialog = nullptr;
+    otherDialogTitles.clear();
+}
+
+namespace {
+
+std::unique_ptr<TempDir> g_home;
+
+class RecordingHook : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        DialogRecorder& r = DialogRecorder::instance();
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            r.messages.push_back({box->GetTitle(), box->GetMessage(), box->GetMessageDialogStyle()});
+            if (r.messageAnswers.empty()) return wxID_OK;
+            const int answer = r.messageAnswers.front();
+            r.messageAnswers.pop_front();
+            return answer;
+        }
+        r.otherDialogTitles.push_back(dialog->GetTitle());
+        return r.onDialog ? r.onDialog(dialog) : wxID_CANCEL;
+    }
+};
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }  // the base class would parse gtest's arguments
+};
+
+}  // namespace
+
+const std::filesystem::path& testHome() { return g_home->path(); }
+
+bool waitFor(const std::function<bool()>& pred, long timeoutMs) {
+    wxStopWatch watch;
+    while (!pred()) {
+        if (watch.Time() > timeoutMs) return pred();
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+}  // namespace qv::test
+
+wxIMPLEMENT_APP_NO_MAIN(qv::test::TestApp);
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    qv::test::g_home = std::make_unique<qv::test::TempDir>();
+    const std::string home = qv::test::g_home->path().string();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("GTK_THEME", "Adwaita", 1);  // a light theme, whatever the machine prefers
+
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "wxEntryStart failed (DISPLAY?)\n");
+        return 2;
+    }
+    if (!wxTheApp || !wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return 2;
+    }
+    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_string().c_str(), line) << "wx assert: " << cond.utf8_string() << " "
+                                                         << msg.utf8_string();
+    });
+    int rc = 0;
+    {
+        qv::test::RecordingHook hook;
+        hook.Register();
+        rc = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    qv::test::g_home.reset();
+    return rc;
+}

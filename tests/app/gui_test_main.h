@@ -1,0 +1,40 @@
+// Shared scaffolding of the GUI tests: every test process owns one wx application, a private home
+// and configuration folder, and a modal hook that records every dialog and answers it.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace qv::test {
+
+// One message box as the program asked for it.
+struct ShownMessage {
+    wxString caption;
+    wxString text;
+    long style = 0;
+};
+
+// Answers modal dialogs without showing them. Message boxes are recorded and answered with the
+// next queued answer (wxID_OK when none is queued); any other dialog goes to the handler, whose
+// result is the dialog's result (wxID_CANCEL when no handler is set).
+class DialogRecorder {
+public:
+    static DialogRecorder& instance();
+    std::vector<ShownMessage> messages;
+    std::deque<int> messageAnswers;
+    std::function<int(wxDialog*)> onDialog;
+    std::vector<wxString> otherDialogTitles;
+    void reset();
+};
+
+// The temporary home folder of this test process (HOME, XDG_CONFIG_HOME and XDG_STATE_HOME lie inside).
+const std::filesystem::path& testHome();
+// Pumps events until pred holds or timeoutMs passes; returns pred's last answer.
+bool waitFor(const std::function<bool()>& pred, long timeoutMs = 3000);
+
+}  // namespace qv::test

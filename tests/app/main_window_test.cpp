@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <stdexcept>
+
+#include "app/external_command.h"
+#include "app/grid/slot_grid_panel.h"
+#include "app/mainwindow/main_frame.h"
+#include "app/mainwindow/status_texts.h"
+#include "app/quorvane_app.h"
+#include "app/scan_runner.h"
+#include "app/services/settings.h"
+#include "app/settings_dialog.h"
+#include "app/window_geometry.h"
+#include "gui_test_main.h"
+#include "support/game_tree.h"
+
+namespace qv {
+namespace {
+
+using test::DialogRecorder;
+
+std::filesystem::path configFolder() { return test::testHome() / "config" / "Quorvane"; }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DialogRecorder::instance().reset();
+        AppSettings& s = AppSettings::instance();
+        s.config.reset();
+        s.dsDirectory.clear();
+        s.c3Directory.clear();
+        s.backupEnabled = true;
+        s.backupDirectory.clear();
+        s.lastGenus = genus::Norn;
+        s.showNameInGrid = true;
+        s.showScanWarnings = false;
+        s.gridCellSize = 1;
+        std::filesystem::remove_all(configFolder());
+        setBreedScanFunction([this](const GameDirectories& ds, const GameDirectories* c3, const ProgressCallback& p,
+                                    const fs::Path&) {
+            ++scans;
+            scannedDs = ds;
+            scannedWithC3 = c3 != nullptr;
+            if (p) p("Reading genomes...", 1, 3);
+            if (scanThrows) throw std::runtime_error("disk on fire");
+            ScanOutcome out;
+            out.ok = true;
+            BreedInfo bruin;
+            bruin.state = BreedState::Official;
+            bruin.name = "Bruin";
+            out.grid.set(genus::Norn, 0, bruin);
+            BreedInfo spotty;
+            spotty.state = BreedState::ThirdParty;
+            spotty.name = "Spotty & Co";
+            spotty.slot = 26;
+            out.grid.set(genus::Norn, 26, spotty);
+            out.warnings = warnings;
+            return out;
+        });
+    }
+    void TearDown() override {
+        setBreedScanFunction(nullptr);
+        setExternalCommandStarter(nullptr);
+        for (wxWindow* w : wxTopLevelWindows) w->Destroy();
+        test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 1000);
+    }
+
+    void writeConfig(const std::string& text) { test::writeBytes(configFolder() / "config.ini", text); }
+
+    MainFrame* start() {
+        attachConfiguration();
+        MainFrame* frame = createMainWindow();
+        test::waitFor([frame] { return frame->m_gridPanels[0]->GetClientSize().GetWidth() > 500; });
+        return frame;
+    }
+
+    test::TempDir games;
+    int scans = 0;
+    bool scanThrows = false;
+    bool scannedWithC3 = false;
+    GameDirectories scannedDs;
+    std::vector<std::string> warnings;
+};
+
+wxString statusField(MainFrame* frame, int field) { return frame->GetStatusBar()->GetStatusText(field); }
+
+TEST_F(MainWindowTest, FirstStartOpensSettings) {
+    MainFrame* frame = start();
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Settings"});
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+    EXPECT_EQ(scans, 0);
+    EXPECT_EQ(frame->GetTitle(), "Quorvane v1.0.1");
+    EXPECT_EQ(frame->GetSize(), wxSize(1024, 768));
+    EXPECT_EQ(frame->m_notebook->GetSelection(), 0);
+    EXPECT_EQ(frame->m_notebook->GetPageText(3), "Geat");
+    EXPECT_EQ(statusField(frame, 0), "DS: Not configured");
+    EXPECT_EQ(statusField(frame, 1), "C3: Not found");
+    EXPECT_EQ(statusField(frame, 2), "Backup: On");
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(2), "&Install");
+}
+
+TEST_F(MainWindowTest, ConfiguredTreeShowsTheGrid) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n[UI]\nLastGenus=3\n");
+    warnings = {"first", "second"};
+    MainFrame* frame = start();
+
+    EXPECT_TRUE(DialogRecorder::instance().otherDialogTitles.empty());
+    EXPECT_EQ(scans, 1);
+    EXPECT_FALSE(scannedWithC3);
+    EXPECT_EQ(scannedDs.genetics, ds.genetics());
+    EXPECT_EQ(frame->m_dsDirs.worlds, ds.worlds());
+    EXPECT_EQ(AppSettings::instance().backupDirectory, ds.root() / "Backups");
+    EXPECT_EQ(frame->m_notebook->GetSelection(), 3);
+    EXPECT_EQ(frame->m_currentGenus, 3);
+    EXPECT_EQ(statusField(frame, 0), "DS: " + ds.root().string());
+    EXPECT_EQ(statusField(frame, 1), "C3: Not found");
+    EXPECT_EQ(statusField(frame, 2), "Backup: On  |  2 scan warnings (double-click)");
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());  // warnings stay quiet unless asked for
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);               // the progress dialog is gone
+
+    SlotGridPanel* panel = frame->m_gridPanels[0];
+    const wxSize size = panel->GetClientSize();
+    wxBitmap bitmap(size.GetWidth(), 800);
+    {
+        wxMemoryDC dc(bitmap);
+        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto pixel = [&](int slot) {
+        const wxRect r = panel->CellRect(slot);
+        const int x = r.x + 4, y = r.y + 4;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(pixel(0), wxColour(111, 168, 220));
+    EXPECT_EQ(pixel(26), wxColour(246, 178, 107));
+    EXPECT_EQ(pixel(1), wxColour(147, 196, 125));
+    EXPECT_EQ(pixel(254), wxColour(147, 196, 125));
+
+    panel->SetSearchFilter("SPOT");
+    ASSERT_EQ(panel->ResultCells().size(), 1u);
+    EXPECT_EQ(panel->ResultCells()[0].slot, 26);
+    EXPECT_TRUE(test::waitFor([panel] { return !panel->IsAnimating(); }, 2000));
+    EXPECT_EQ(panel->ResultCells()[0].currentX, 10.0f);
+    EXPECT_EQ(panel->ResultCells()[0].currentY, 30.0f);
+
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    frame->OnStatusBarDoubleClick(click);
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Scan Warnings");
+    EXPECT_EQ(DialogRecorder::instance().messages[0].text, "first\nsecond\n");
+}
+
+TEST_F(MainWindowTest, ScanErrorIsReportedNotFatal) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    scanThrows = true;
+    MainFrame* frame = start();
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    const test::ShownMessage& box = DialogRecorder::instance().messages[0];
+    EXPECT_EQ(box.caption, "Scan Error");
+    EXPECT_EQ(box.text, "Breed scan failed: disk on fire");
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
+    EXPECT_FALSE(frame->m_slotGrid.at(genus::Norn, 0).has_value());  // the old grid stays
+    EXPECT_EQ(statusField(frame, 2), "Backup: On");
+}
+
+TEST_F(MainWindowTest, GameFolderMessages) {
+    test::GameTree ds(games.path());
+    test::GameTree c3(games.path(), "Creatures 3");
+    const std::filesystem::path noConfig = games / "Empty C3";
+    std::filesystem::create_directories(noConfig);
+    ds.appendConfig("\"Auxiliary 2 Genetics Directory\" \"" + c3.genetics().string() + "\"\n\"Auxiliary 2 Images Directory\" \"" +
+                    c3.images().string() + "\"\n\"Auxiliary 2 Body Data Directory\" \"" + c3.bodyData().string() +
+                    "\"\n\"Win32 Auxiliary Game Name 2\" \"CREATURES 3\"\n");
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\nC3=" + noConfig.string() + "\n");
+    MainFrame* frame = start();
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Configuration Warning");
+    EXPECT_EQ(DialogRecorder::instance().messages[0].text,
+              "Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" + noConfig.string());
+    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics());
+    EXPECT_TRUE(scannedWithC3);
+    EXPECT_EQ(statusField(frame, 1), "C3: " + c3.root().string());
+
+    // A Docking Station folder without machine.cfg refuses to load and keeps the folders it had.
+    std::filesystem::remove(ds.machineCfg());
+    DialogRecorder::instance().reset();
+    EXPECT_FALSE(frame->LoadGameDirectories());
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].text, "machine.cfg not found in the Docking Station directory.");
+    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics());
+}
+
+TEST_F(MainWindowTest, SettingsDialogRoundTrip) {
+    test::GameTree ds(games.path());
+    test::GameTree other(games.path(), "Other DS");
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    ASSERT_EQ(scans, 1);
+    DialogRecorder& r = DialogRecorder::instance();
+
+    // Only a display option changed: saved and repainted, no rescan.
+    r.onDialog = [](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_gridSizeChoice->SetSelection(2);
+        dialog->m_backupCheck->SetValue(false);
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    EXPECT_EQ(scans, 1);
+    const std::string saved = test::readBytes(configFolder() / "config.ini");
+    EXPECT_NE(saved.find("GridCellSize=2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DS=" + ds.root().string()), std::string::npos) << saved;
+    EXPECT_EQ(statusField(frame, 2), "Backup: Off");
+
+    // Refusals keep the dialog open and save nothing.
+    r.onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_dsText->SetValue("");
+        EXPECT_FALSE(dialog->ValidateAndSave());
+        dialog->m_dsText->SetValue(wxString::FromUTF8((games / "Creatures 3").string()));
+        std::filesystem::create_directories(games / "Creatures 3");
+        EXPECT_FALSE(dialog->ValidateAndSave());
+        return wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0].caption, "Docking Station Folder Required");
+    EXPECT_EQ(r.messages[0].text, "Select a Docking Station directory.");
+    EXPECT_EQ(r.messages[1].caption, "Cannot Use This Folder");
+    EXPECT_EQ(r.messages[1].text, "The selected directory does not contain a readable machine.cfg.");
+    EXPECT_EQ(AppSettings::instance().dsDirectory, ds.root());
+
+    // A changed folder, typed relative to the working folder, is stored absolute and rescanned.
+    const wxString oldCwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(games.path().string())));
+    r.onDialog = [](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_dsText->SetValue("Other DS");
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    wxSetWorkingDirectory(oldCwd);
+    EXPECT_EQ(AppSettings::instance().dsDirectory, fs::Path(other.root()));
+    EXPECT_EQ(scans, 2);
+    EXPECT_EQ(scannedDs.genetics, other.genetics());
+}
+
+TEST_F(MainWindowTest, OpenConfigFolderUsesAnArgumentVector) {
+    std::vector<std::vector<std::string>> started;
+    setExternalCommandStarter([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return true;
+    });
+    const fs::Path folder = games / "with space & 'quote'";
+    openConfigFolder(folder, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", folder.string()}}));
+
+    test::writeBytes(games / "file", "x");
+    openConfigFolder(games / "file" / "Quorvane", nullptr);
+    EXPECT_EQ(started.size(), 1u);
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Error");
+    EXPECT_TRUE(DialogRecorder::instance().messages[0].text.StartsWith(
+        wxString::FromUTF8("Could not create directory:\n" + (games / "file" / "Quorvane").string() + "\n\nError: ")));
+}
+
+TEST(StatusTexts, WarningsAndPercent) {
+    EXPECT_EQ(backupStatusText(true, 1), "Backup: On  |  1 scan warning (double-click)");
+    EXPECT_EQ(backupStatusText(false, 0), "Backup: Off");
+    std::vector<std::string> many;
+    for (int i = 0; i < 25; ++i) many.push_back(wxString::Format("w%d", i).utf8_string());
+    const wxString text = scanWarningsText(many);
+    EXPECT_TRUE(text.StartsWith("w0\nw1\n"));
+    EXPECT_TRUE(text.EndsWith("w19\n\n... and 5 more"));
+    many.resize(20);
+    EXPECT_TRUE(scanWarningsText(many).EndsWith("w19\n"));
+    EXPECT_EQ(progressPercent(1, 3), 33);
+    EXPECT_EQ(progressPercent(100, 100), 100);
+    EXPECT_EQ(progressPercent(2000000000, 100), 100);
+}
+
+TEST(WindowPlacement, VisibilityAndCentring) {
+    const std::vector<GridRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    EXPECT_FALSE(correctedPlacement({-100, 100, 180, 400}, screens, -1));       // 80 pixels show
+    EXPECT_FALSE(correctedPlacement({100, 100, 3000, 2000}, screens, 0));       // large but visible
+    EXPECT_EQ(correctedPlacement({-101, 100, 180, 400}, screens, -1), (GridRect{870, 340, 180, 400}));
+    EXPECT_EQ(correctedPlacement({5000, 5000, 3000, 2000}, screens, -1), (GridRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(correctedPlacement({3300, -2000, 400, 300}, screens, 1), (GridRect{2360, 362, 400, 300}));
+}
+
+TEST_F(MainWindowTest, GeometryNeedsAllFourValues) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n[Windows/MainFrame]\nX=10\nY=20\nWidth=900\n");
+    MainFrame* frame = start();
+    EXPECT_EQ(frame->GetSize(), wxSize(1024, 768));
+    frame->SetSize(30, 40, 900, 700);
+    saveWindowGeometry(AppSettings::instance(), "MainFrame", frame);
+    const std::string saved = test::readBytes(configFolder() / "config.ini");
+    EXPECT_NE(saved.find("Height=700"), std::string::npos) << saved;
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    EXPECT_TRUE(restoreWindowGeometry(AppSettings::instance(), "MainFrame", other));
+    EXPECT_EQ(other->GetSize(), wxSize(900, 700));
+}
+
+}  // namespace
+}  // namespace qv
