@@ -1,0 +1,243 @@
+#include "app/services/settings.h"
+
+#include <wx/fileconf.h>
+#include <wx/mstream.h>
+#include <wx/strconv.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "app/services/text_paths.h"
+#include "base/decimal_pair.h"
+#include "formats/stock_breeds.h"
+
+namespace qv {
+
+namespace {
+
+const wxString BreedNamesGroup = "/BreedNames";
+
+bool validSlot(Genus genus, int slot) { return genus <= genus::Geat && slot >= 0 && slot < SlotCount; }
+
+void readPath(wxFileConfig& c, const char* key, fs::Path& field) {
+    wxString value;
+    c.Read(key, &value, wxString());
+    if (!value.empty()) field = toPath(value);
+}
+
+void readInt32(wxFileConfig& c, const char* key, std::int32_t def, std::int32_t& field) {
+    long value = def;
+    c.Read(key, &value, static_cast<long>(def));
+    field = (value >= INT32_MIN && value <= INT32_MAX) ? static_cast<std::int32_t>(value) : def;
+}
+
+void readBool(wxFileConfig& c, const char* key, bool def, bool& field) {
+    bool value = def;
+    c.Read(key, &value, def);
+    field = value;
+}
+
+}  // namespace
+
+AppSettings::AppSettings() = default;
+AppSettings::~AppSettings() = default;
+
+AppSettings& AppSettings::instance() {
+    static AppSettings settings;
+    return settings;
+}
+
+void AppSettings::openConfig(const fs::Path& file) {
+    std::string bytes;
+    std::error_code ec;
+    if (!fs::readFile(file, bytes, ec)) bytes.clear();
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    config = std::make_unique<wxFileConfig>(in, wxConvAuto());
+    config->SetExpandEnvVars(false);
+    m_configFile = file;
+}
+
+void AppSettings::load() {
+    if (!config) return;
+    wxFileConfig& c = *config;
+    c.SetPath("/");
+    readPath(c, "/Directories/DS", dsDirectory);
+    readPath(c, "/Directories/C3", c3Directory);
+    readBool(c, "/Backup/Enabled", true, backupEnabled);
+    readPath(c, "/Backup/Directory", backupDirectory);
+    readInt32(c, "/Window/X", -1, windowX);
+    readInt32(c, "/Window/Y", -1, windowY);
+    readInt32(c, "/Window/Width", 1024, windowWidth);
+    readInt32(c, "/Window/Height", 768, windowHeight);
+    readBool(c, "/Window/Maximized", false, windowMaximized);
+    long genusValue = 0;
+    c.Read("/UI/LastGenus", &genusValue, 0L);
+    if (static_cast<unsigned long>(genusValue) <= genus::Geat) lastGenus = static_cast<Genus>(genusValue);
+    readBool(c, "/UI/ShowNameInGrid", true, showNameInGrid);
+    readBool(c, "/UI/ShowScanWarnings", false, showScanWarnings);
+    readInt32(c, "/UI/GridCellSize", 1, gridCellSize);
+    if (static_cast<std::uint32_t>(gridCellSize) > 2) gridCellSize = 1;
+
+    breedNames.clear();
+    // Asking for a missing group would create it, and an empty group must not be written.
+    if (c.HasGroup(BreedNamesGroup)) {
+        c.SetPath(BreedNamesGroup);
+        wxString name;
+        long index = 0;
+        for (bool more = c.GetFirstEntry(name, index); more; more = c.GetNextEntry(name, index)) {
+            std::int64_t g = 0, s = 0;
+            const std::string key(name.mb_str(wxConvLibc));
+            if (!scanDecimalPair(key, g, s) || g < 0 || g > genus::Geat || s < 0 || s >= SlotCount) continue;
+            wxString value;
+            c.Read(name, &value, wxString());
+            breedNames[{static_cast<Genus>(g), static_cast<std::uint8_t>(s)}] = toUtf8(value);
+        }
+        c.SetPath("/");
+    }
+}
+
+bool AppSettings::save() {
+    if (!config) return false;
+    wxFileConfig& c = *config;
+    c.SetPath("/");
+    c.Write("/Directories/DS", pathToWx(dsDirectory));
+    c.Write("/Directories/C3", pathToWx(c3Directory));
+    c.Write("/Backup/Enabled", backupEnabled);
+    c.Write("/Backup/Directory", pathToWx(backupDirectory));
+    c.Write("/Window/X", static_cast<long>(windowX));
+    c.Write("/Window/Y", static_cast<long>(windowY));
+    c.Write("/Window/Width", static_cast<long>(windowWidth));
+    c.Write("/Window/Height", static_cast<long>(windowHeight));
+    c.Write("/Window/Maximized", windowMaximized);
+    c.Write("/UI/LastGenus", static_cast<long>(lastGenus));
+    c.Write("/UI/ShowNameInGrid", showNameInGrid);
+    c.Write("/UI/ShowScanWarnings", showScanWarnings);
+    c.Write("/UI/GridCellSize", static_cast<long>(gridCellSize));
+    c.DeleteGroup(BreedNamesGroup);
+    for (const auto& [key, name] : breedNames) {
+        const wxString entry = BreedNamesGroup + "/" + std::to_string(key.first) + "-" + std::to_string(key.second);
+        c.Write(entry, wxString(name.data(), wxConvUTF8, name.size()));
+    }
+    return flushConfig();
+}
+
+bool AppSettings::flushConfig() {
+    if (!config || m_configFile.empty()) return false;
+    wxMemoryOutputStream out;
+    if (!config->Save(out, wxConvUTF8)) return false;
+    std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    std::error_code ec;
+    return fs::replaceFile(m_configFile, bytes, ec);
+}
+
+std::string AppSettings::displayName(Genus genus, int slot) const {
+    if (!validSlot(genus, slot)) return {};
+    std::string stock = stockBreedName(genus, static_cast<std::uint8_t>(slot));
+    if (!stock.empty()) return stock;
+    auto it = breedNames.find({genus, static_cast<std::uint8_t>(slot)});
+    return it == breedNames.end() ? std::string() : it->second;
+}
+
+void AppSettings::setCustomName(Genus genus, int slot, const std::string& name) {
+    if (!validSlot(genus, slot) || isStockBreedSlot(genus, static_cast<std::uint8_t>(slot))) return;
+    const SlotKey key{genus, static_cast<std::uint8_t>(slot)};
+    if (name.empty())
+        breedNames.erase(key);
+    else
+        breedNames[key] = name;
+}
+
+fs::Path xdgProductDirectory(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    fs::Path base;
+    if (value && value[0] == '/') {
+        base = value;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::Path(home && home[0] ? home : "/") / fallback;
+    }
+    return base / "Quorvane";
+}
+
+namespace {
+
+bool sameFolder(const fs::Path& a, const fs::Path& b) {
+    std::error_code ea, eb;
+    fs::Path ra = fs::weaklyCanonical(a, ea);
+    fs::Path rb = fs::weaklyCanonical(b, eb);
+    if (ea || eb) return a.lexically_normal() == b.lexically_normal();
+    return ra == rb;
+}
+
+// A private folder beside the destination, so the copy is never seen half-written under its name.
+bool makeMigrationFolder(const fs::Path& parent, fs::Path& folder) {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&folder)) ^ static_cast<std::uint64_t>(std::rand());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".migration-";
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            name += Letters[(seed >> 33) % (sizeof(Letters) - 1)];
+        }
+        std::error_code ec;
+        if (fs::createDirectory(parent / name, ec)) {
+            folder = parent / name;
+            return true;
+        }
+        if (ec != std::errc::file_exists) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void migrateConfigFile(const fs::Path& legacyFolder, const fs::Path& configFolder) {
+    const fs::Path source = legacyFolder / "config.ini";
+    const fs::Path destination = configFolder / "config.ini";
+    std::error_code ec;
+    const fs::Status st = fs::status(source, ec);
+    if (ec || !st.isRegular()) return;
+    if (sameFolder(legacyFolder, configFolder)) return;
+    fs::createDirectories(configFolder, ec);
+    if (ec) return;
+    fs::Status own = fs::symlinkStatus(source, ec);
+    if (ec) return;
+    bool migrated = false;
+    if (!own.isSymlink()) {
+        if (fs::renameNoReplace(source, destination, ec)) {
+            migrated = true;
+        } else if (ec != std::errc::cross_device_link) {
+            return;
+        }
+    }
+    if (!migrated) {
+        fs::Path temp;
+        if (!makeMigrationFolder(destination.parent_path(), temp)) return;
+        const fs::Path copy = temp / destination.filename();
+        if (fs::copyFile(source, copy, false, ec) && fs::renameNoReplace(copy, destination, ec)) {
+            fs::remove(source, ec);
+            migrated = true;
+        }
+        fs::remove(copy, ec);
+        fs::remove(temp, ec);
+    }
+    if (migrated && fs::symlinkStatus(legacyFolder, ec).isDirectory() && !ec) fs::remove(legacyFolder, ec);
+}
+
+std::vector<fs::Path> legacyConfigFolders(const std::string& appName) {
+    const char* home = std::getenv("HOME");
+    const fs::Path base(home && home[0] ? home : "/");
+    return {base / ("." + appName), base / ".Quorvane"};
+}
+
+fs::Path prepareConfigFile(const std::vector<fs::Path>& legacyFolders) {
+    const fs::Path folder = xdgProductDirectory("XDG_CONFIG_HOME", ".config");
+    for (const fs::Path& legacy : legacyFolders) migrateConfigFile(legacy, folder);
+    std::error_code ec;
+    if (!fs::exists(folder)) fs::createDirectories(folder, ec);
+    return folder / "config.ini";
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+// Install records: one text manifest per primary target slot under <recordsRoot>/manifests,
+// naming every file an install wrote. Writing goes through "<name>.new" and one rename, so a
+// failure leaves the previous manifest untouched; reading is tolerant and never fails.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/fs.h"
+#include "formats/genus.h"
+
+namespace qv {
+
+struct InstalledFileRecord {
+    std::string folderKey;  // "Genetics", "Images", ..., or "C3_" + key for Creatures 3
+    std::string name;       // current name inside that folder
+    std::string sha1;       // 40 lower-case hex digits, or empty
+    bool replacedExisting = false;
+    std::string backupPath;     // full path of the kept copy of a replaced file, or empty
+    std::string installedName;  // name the file was installed under when since renamed, or empty
+    std::string replacedSha1;   // hash of the replaced file, or empty
+
+    bool operator==(const InstalledFileRecord&) const = default;
+};
+
+struct InstallManifest {
+    bool loaded = false;
+    bool incomplete = false;
+    std::string source;
+    std::string installed;
+    std::vector<InstalledFileRecord> files;
+    bool hasPrimary = false;
+    Genus primaryGenus = 0;
+    std::uint8_t primarySlot = 0;
+    std::set<SlotKey> slots;
+    std::vector<GenusSlotMapping> mappings;  // read back without regions
+};
+
+inline constexpr std::string_view ManifestHeader = "Quorvane install manifest 1";
+
+// <recordsRoot>/manifests/<genus>-<slot>.manifest; empty when recordsRoot is empty.
+fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+
+// True when the file is in place. Writes no message.
+bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+
+// Never fails: a missing, unreadable or foreign file gives loaded == false. A "file" line whose
+// names are not plain file names, or whose backup copy lies outside recordsRoot, is skipped.
+InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+
+// The (genus, slot) of every manifest file, in folder order; probes every slot when the folder
+// cannot be listed.
+std::vector<SlotKey> listManifests(const fs::Path& recordsRoot);
+
+// On false the system's reason (or "the file is still there") is put into error.
+bool removeManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, std::string& error);
+
+// TAB, LF and CR become spaces.
+std::string sanitizeManifestField(std::string_view text);
+// One to three ASCII digits, else -1.
+int parseSmallDecimal(std::string_view text);
+// Rename replacing an existing target; true when no error was reported.
+bool tryRename(const fs::Path& from, const fs::Path& to);
+
+}  // namespace qv

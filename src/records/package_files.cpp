@@ -1,0 +1,102 @@
+#include "records/package_files.h"
+
+#include "formats/breed_file_name.h"
+#include "formats/breed_file_set.h"
+#include "formats/name_helpers.h"
+
+namespace qv {
+namespace {
+
+bool climbsOut(const fs::Path& relative) {
+    if (relative.empty() || relative.is_absolute()) return true;
+    return *relative.begin() == "..";
+}
+
+// Plain names only, so the path means the same with or without links resolved along it.
+bool isPlainRelative(const fs::Path& relative) {
+    if (relative.empty() || relative.is_absolute()) return false;
+    for (const fs::Path& part : relative)
+        if (part == "." || part == ".." || part.empty()) return false;
+    return true;
+}
+
+fs::Path relativeResolved(const fs::Path& p, const fs::Path& root) {
+    std::error_code ec;
+    const fs::Path resolved = fs::weaklyCanonical(p, ec);
+    if (ec) return p;
+    const fs::Path resolvedRoot = fs::weaklyCanonical(root, ec);
+    if (ec) return p;
+    fs::Path rel = fs::relative(resolved, resolvedRoot);
+    // A link inside the package that leads elsewhere would give a path that climbs out of the
+    // root; the path as listed stays inside it and still names the same file.
+    if (climbsOut(rel)) {
+        const fs::Path listed = fs::relative(p, root);
+        if (isPlainRelative(listed)) rel = listed;
+    }
+    if (rel == ".") return {};
+    return rel;
+}
+
+}  // namespace
+
+bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit,
+                        std::string& error) {
+    std::error_code ec;
+    const bool complete = fs::forEachEntry(
+        folder,
+        [&](const fs::DirEntry& entry) {
+            const fs::Path path = folder / entry.name;
+            bool regular = entry.type == fs::FileType::regular;
+            if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
+                entry.type == fs::FileType::none) {
+                std::error_code statusError;
+                const fs::Status s = fs::status(path, statusError);
+                regular = !statusError && s.isRegular();
+            }
+            if (regular) visit(path);
+            return true;
+        },
+        ec);
+    if (!complete || ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::string data;
+    std::error_code ec;
+    if (!fs::readFile(path, data, ec)) return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
+}
+
+fs::Path relativeFolderOf(const fs::Path& file, const fs::Path& root) {
+    return relativeResolved(file.parent_path(), root);
+}
+
+fs::Path relativePathOf(const fs::Path& path, const fs::Path& root) { return relativeResolved(path, root); }
+
+bool isPackageFileExtension(std::string_view extension) {
+    return extension == ".gen" || extension == ".gno" || isSpriteExtension(extension) ||
+           isBodyDataExtension(extension);
+}
+
+std::optional<SlotKey> breedSlotOfFileName(std::string_view name) {
+    const std::string ext = lowerExtension(name);
+    if (!isSpriteExtension(ext) && !isBodyDataExtension(ext)) return std::nullopt;
+    const auto parsed = parseBreedFileName(name);
+    if (!parsed) return std::nullopt;
+    return SlotKey{decodeGenusSexDigit(parsed->genusSexDigit).genus, parsed->slotNumber};
+}
+
+bool byFrequencyThenName(std::map<std::string, std::size_t>& counts, const std::string& a, const std::string& b) {
+    const std::size_t countA = counts[a];
+    const std::size_t countB = counts[b];
+    if (countA != countB) return countA > countB;
+    return a < b;
+}
+
+}  // namespace qv
