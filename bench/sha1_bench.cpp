@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fcntl.h>
+#include <cstring>
 #include <random>
 
 #include "ratio.h"

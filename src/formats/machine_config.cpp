@@ -126,7 +126,8 @@ MachineConfig parseMachineConfig(const fs::Path& path) {
     }
     const GameDirectories& d = cfg.directories;
     cfg.ok = !d.genetics.empty() && !d.images.empty() && !d.bodyData.empty();
-    if (!cfg.ok) cfg.error = "machine.cfg does not name the Genetics, Images and Body Data directories: " + path.string();
+    if (!cfg.ok)
+        cfg.error = "machine.cfg does not name the Genetics, Images and Body Data directories: " + path.string();
     return cfg;
 }
 

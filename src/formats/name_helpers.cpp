@@ -74,7 +74,10 @@ void addToSlotInventory(SlotInventory& inventory, std::string_view name) {
 std::string numberedGenomeStem(Genus genus, std::uint8_t slot, unsigned n) {
     std::string out(1, genus < genus::Count ? toLowerAsciiChar(genusName(genus)[0]) : 'u');
     out += std::to_string(slot);
-    if (n > 1) out += "-" + std::to_string(n);
+    if (n > 1) {
+        out += '-';
+        out += std::to_string(n);
+    }
     return out;
 }
 

@@ -47,9 +47,10 @@ void addGameFolders(std::vector<BreedFileFolder>& out, const GameDirectories& di
     const bool c3 = game == StockOverlays::Game::Creatures3;
     const std::string keyPrefix = c3 ? "C3_" : "";
     const std::string labelPrefix = c3 ? "C3/" : "DS/";
-    addBreedFileFolder(out, {dirs.images, spriteExtensions(), keyPrefix + "Images", labelPrefix + "Images", false, game});
-    addBreedFileFolder(out, {dirs.bodyData, bodyDataExtensionList(), keyPrefix + "Body Data",
-                             labelPrefix + "Body Data", false, game});
+    addBreedFileFolder(out,
+                       {dirs.images, spriteExtensions(), keyPrefix + "Images", labelPrefix + "Images", false, game});
+    addBreedFileFolder(
+        out, {dirs.bodyData, bodyDataExtensionList(), keyPrefix + "Body Data", labelPrefix + "Body Data", false, game});
     addBreedFileFolder(out, {dirs.overlayData, spriteExtensions(), keyPrefix + "Overlay Data",
                              labelPrefix + "Overlay Data", true, game});
 }

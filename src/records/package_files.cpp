@@ -39,8 +39,7 @@ fs::Path relativeResolved(const fs::Path& p, const fs::Path& root) {
 
 }  // namespace
 
-bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit,
-                        std::string& error) {
+bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit, std::string& error) {
     std::error_code ec;
     const bool complete = fs::forEachEntry(
         folder,
@@ -80,8 +79,7 @@ fs::Path relativeFolderOf(const fs::Path& file, const fs::Path& root) {
 fs::Path relativePathOf(const fs::Path& path, const fs::Path& root) { return relativeResolved(path, root); }
 
 bool isPackageFileExtension(std::string_view extension) {
-    return extension == ".gen" || extension == ".gno" || isSpriteExtension(extension) ||
-           isBodyDataExtension(extension);
+    return extension == ".gen" || extension == ".gno" || isSpriteExtension(extension) || isBodyDataExtension(extension);
 }
 
 std::optional<SlotKey> breedSlotOfFileName(std::string_view name) {

@@ -19,8 +19,7 @@ namespace qv {
 // Calls visit(full path) for each regular file directly in folder (links to regular files
 // included), in listing order. False with the system's message when the folder cannot be listed
 // or the listing breaks off; what was visited by then stays visited.
-bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit,
-                        std::string& error);
+bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit, std::string& error);
 
 // The whole of a regular file; false when it cannot be opened or read.
 bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes);

@@ -33,8 +33,8 @@ TEST(MachineConfig, ReadsTheGameTreeFolders) {
     EXPECT_EQ(cfg.error, "");
     EXPECT_EQ(cfg.gameName, "Docking Station");
     const GameDirectories& d = cfg.directories;
-    const fs::Path got[] = {d.genetics, d.images,      d.bodyData,  d.resourceFiles, d.worlds,
-                            d.exportedCreatures, d.overlayData, d.sounds, d.catalogue, d.backgrounds};
+    const fs::Path got[] = {d.genetics,          d.images,      d.bodyData, d.resourceFiles, d.worlds,
+                            d.exportedCreatures, d.overlayData, d.sounds,   d.catalogue,     d.backgrounds};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], tree.folder(test::kGameFolders[i].folderName)) << i;
     EXPECT_TRUE(cfg.auxiliaryDirectories.empty());
 }

@@ -81,7 +81,9 @@ TEST(BackupPolicy, DestinationFailuresAreSentencesForTheUser) {
     const std::string tail = ". Choose a writable folder or disable backups in Settings.";
     const Case cases[] = {
         {"no folder", {{}, true}, "The backup folder could not be created (no backup folder is set)" + tail},
-        {"under a file", {dir / "file" / "b", true}, "The backup folder could not be created (" + kNotADirectory + ")" + tail},
+        {"under a file",
+         {dir / "file" / "b", true},
+         "The backup folder could not be created (" + kNotADirectory + ")" + tail},
     };
     for (const Case& c : cases) {
         std::string error;

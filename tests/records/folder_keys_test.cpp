@@ -24,10 +24,10 @@ GameDirectories namedSet(const std::string& game) {
 TEST(FolderKeys, KeysNameMembersOfTheirSet) {
     const GameDirectories ds = namedSet("ds"), c3 = namedSet("c3");
     const std::pair<const char*, const char*> members[] = {
-        {"Genetics", "genetics"},         {"Images", "images"},
-        {"Body Data", "bodyData"},        {"Overlay Data", "overlayData"},
-        {"My Agents", "resourceFiles"},   {"My Creatures", "exportedCreatures"},
-        {"Sounds", "sounds"},             {"Catalogue", "catalogue"},
+        {"Genetics", "genetics"},       {"Images", "images"},
+        {"Body Data", "bodyData"},      {"Overlay Data", "overlayData"},
+        {"My Agents", "resourceFiles"}, {"My Creatures", "exportedCreatures"},
+        {"Sounds", "sounds"},           {"Catalogue", "catalogue"},
         {"Backgrounds", "backgrounds"},
     };
     for (const auto& [key, member] : members) {
@@ -81,7 +81,11 @@ TEST(FolderKeys, JoinNames) {
         const char* text;
     };
     const Case cases[] = {
-        {0, ""}, {1, "a"}, {2, "a, b"}, {6, "a, b, c, d, e, f"}, {7, "a, b, c, d, e, f, and 1 more"},
+        {0, ""},
+        {1, "a"},
+        {2, "a, b"},
+        {6, "a, b, c, d, e, f"},
+        {7, "a, b, c, d, e, f, and 1 more"},
         {8, "a, b, c, d, e, f, and 2 more"},
     };
     for (const Case& c : cases)

@@ -1,0 +1,150 @@
+#include "formats/exported_creature_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "support/genome_builder.h"
+#include "support/pray_builder.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::genomeWithGenes;
+using test::PrayBuilder;
+using test::TempDir;
+using test::writeBytes;
+
+const std::string kGenome = genomeWithGenes({{0, 7, 1}, {1, 7, 1}, {2, 30, 0}});
+const std::vector<AppearanceRef> kRefs = {{0, 1, 7}, {1, 1, 7}, {2, 0, 30}};
+
+std::string exportWith(std::initializer_list<std::pair<std::string, std::string>> genes) {
+    PrayBuilder b;
+    b.block("DSEX", "Alice.export", "tags");
+    for (const auto& [name, genome] : genes) b.block("GENE", name, genome, true);
+    return b.str();
+}
+
+TEST(ExportedCreatureScan, ListsExportsOfEitherExtensionInPathOrder) {
+    TempDir t;
+    writeBytes(t / "x.creature", exportWith({{"Alice.gen", kGenome}}));
+    writeBytes(t / "Y.EXP", exportWith({{"Bob.gen", kGenome}}));
+    writeBytes(t / "notes.txt", exportWith({{"Carol.gen", kGenome}}));
+    writeBytes(t / "inner.creature" / "z.creature", exportWith({{"Dave.gen", kGenome}}));
+
+    GenomeSourceScan scan = scanExportedCreatures(t.path());
+    ASSERT_EQ(scan.sources.size(), 2u);
+    EXPECT_EQ(scan.sources[0].name, "Y.EXP");
+    EXPECT_EQ(scan.sources[0].path, t / "Y.EXP");
+    EXPECT_EQ(scan.sources[1].name, "x.creature");
+    ASSERT_TRUE(scan.sources[1].ok);
+    ASSERT_EQ(scan.sources[1].genomes.size(), 1u);
+    EXPECT_EQ(scan.sources[1].genomes[0].moniker, "Alice");
+    EXPECT_EQ(scan.sources[1].genomes[0].fileName, "x.creature");
+    EXPECT_EQ(scan.sources[1].genomes[0].refs, kRefs);
+    EXPECT_EQ(scan.genomeCount, 2u);
+    EXPECT_EQ(scan.sourcesScanned, 2u);
+    EXPECT_EQ(scan.sourcesFailed, 0u);
+    EXPECT_TRUE(scan.warnings.empty());
+}
+
+TEST(ExportedCreatureScan, ReportsBrokenExportsAndUnreadableGenomes) {
+    const std::string noAppearance = test::GenomeBuilder().genusGene(0).gene(1, 1, {1, 2, 3}).end().str();
+    const std::string oneGood = exportWith({{"Alice.gen", kGenome}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        std::string error;
+        std::vector<std::string> monikers;
+        std::size_t unreadable;
+    } cases[] = {
+        {"too short", "PRA", false, "Invalid PRAY file: missing header", {}, 0},
+        {"empty", "", false, "Invalid PRAY file: missing header", {}, 0},
+        {"monikers stop at the first dot",
+         exportWith({{"abc.gen", kGenome}, {"abc.1.gen", kGenome}}),
+         true,
+         "",
+         {"abc", "abc"},
+         0},
+        {"ends inside a block",
+         oneGood + PrayBuilder().header("GENE", "Bob.gen", 50, 50, 0).raw("dna3").str().substr(4),
+         true,
+         "",
+         {"Alice"},
+         1},
+        {"genome without appearance genes",
+         exportWith({{"Alice.gen", noAppearance}, {"Bob.gen", kGenome}}),
+         true,
+         "",
+         {"Bob"},
+         1},
+        {"not a genome", exportWith({{"Alice.gen", "not dna"}}), true, "", {}, 1},
+        {"unreadable GENE block",
+         PrayBuilder().header("GENE", "Alice.gen", 3, 9, 0).raw("abc").header("FILE", "x.c16", 1, 9, 0).raw("x").str(),
+         true,
+         "",
+         {},
+         1},
+        {"other block types are not genomes",
+         PrayBuilder().block("gene", "a.gen", kGenome).block("GEN", "b.gen", kGenome).str(),
+         true,
+         "",
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        writeBytes(t / "a.creature", c.bytes);
+        GenomeSourceScan scan = scanExportedCreatures(t.path());
+        ASSERT_EQ(scan.sources.size(), 1u) << c.what;
+        const GenomeSource& s = scan.sources[0];
+        EXPECT_EQ(s.ok, c.ok) << c.what;
+        EXPECT_EQ(s.error, c.error) << c.what;
+        std::vector<std::string> monikers;
+        for (const GenomeAppearance& g : s.genomes) monikers.push_back(g.moniker);
+        EXPECT_EQ(monikers, c.monikers) << c.what;
+        EXPECT_EQ(s.unreadableGenomes, c.unreadable) << c.what;
+        EXPECT_EQ(scan.sourcesScanned, 1u) << c.what;
+        EXPECT_EQ(scan.sourcesFailed, c.ok ? 0u : 1u) << c.what;
+        EXPECT_EQ(scan.genomeCount, c.ok ? c.monikers.size() : 0u) << c.what;
+    }
+}
+
+TEST(ExportedCreatureScan, WarnsAboutUnreadableFoldersButNotMissingOnes) {
+    TempDir t;
+    writeBytes(t / "file", "x");
+    writeBytes(t / "exports" / "a.creature", exportWith({{"Alice.gen", kGenome}}));
+    const fs::Path exports = t / "exports";
+    const std::string entry = (exports / "a.creature").string();
+    struct Case {
+        const char* what;
+        fs::Path folder;
+        fs::Op op;
+        unsigned nth;
+        std::vector<std::string> warnings;
+        std::size_t sources;
+    } cases[] = {
+        {"missing", t / "none", fs::Op::Count_, 0, {}, 0},
+        {"a file on the way", t / "file" / "exports", fs::Op::Count_, 0, {}, 0},
+        {"a file", t / "file", fs::Op::Count_, 0, {}, 0},
+        {"folder status", exports, fs::Op::Status, 1, {exports.string() + " (Permission denied)"}, 0},
+        {"listing", exports, fs::Op::List, 1, {exports.string() + " (Permission denied)"}, 0},
+        {"entry status", exports, fs::Op::Status, 2, {entry + " (Permission denied)"}, 0},
+        {"readable", exports, fs::Op::Count_, 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        GenomeSourceScan scan;
+        if (c.op == fs::Op::Count_) {
+            scan = scanExportedCreatures(c.folder);
+        } else {
+            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            scan = scanExportedCreatures(c.folder);
+        }
+        EXPECT_EQ(scan.warnings, c.warnings) << c.what;
+        EXPECT_EQ(scan.sources.size(), c.sources) << c.what;
+        EXPECT_EQ(scan.sourcesScanned, c.sources) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qv
