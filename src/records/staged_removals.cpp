@@ -65,9 +65,9 @@ void reportUnrestoredRemovals(const StagedRemovals& failed, std::vector<FileFail
             notes.push_back(fileNameOf(entry.path) + " was restored, but an extra copy remains at " + folder + " as " +
                             fileNameOf(entry.stagedPath) + ".");
         } else {
-            failures.push_back({fileNameOf(entry.path), folder,
-                                "Could not restore the original filename. Rename '" + fileNameOf(entry.stagedPath) +
-                                    "' manually."});
+            failures.push_back(
+                {fileNameOf(entry.path), folder,
+                 "Could not restore the original filename. Rename '" + fileNameOf(entry.stagedPath) + "' manually."});
         }
     }
 }

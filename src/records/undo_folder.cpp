@@ -1,8 +1,8 @@
 #include "records/undo_folder.h"
 
-#include "formats/genome.h"
 #include "app/services/breed_file_search.h"
 #include "base/text.h"
+#include "formats/genome.h"
 #include "records/backup_policy.h"
 #include "records/folder_keys.h"
 #include "records/free_name.h"
@@ -157,8 +157,7 @@ bool backUpBreedFiles(const BreedInfo& breed, const GameDirectories& ds, const G
     fs::Path c3Genetics = c3 ? c3->genetics : fs::Path{};
 
     if (!breed.dsGenome.empty() && !backup.copyWithCompanion(ds.genetics, breed.dsGenome, "Genetics")) return false;
-    if (!breed.c3Genome.empty() && !backup.copyWithCompanion(c3Genetics, breed.c3Genome, "C3_Genetics"))
-        return false;
+    if (!breed.c3Genome.empty() && !backup.copyWithCompanion(c3Genetics, breed.c3Genome, "C3_Genetics")) return false;
     for (const GenomeFileEntry& extra : breed.extraGenomes) {
         bool ok = extra.inDS ? backup.copyWithCompanion(ds.genetics, extra.fileName, "Genetics")
                              : backup.copyWithCompanion(c3Genetics, extra.fileName, "C3_Genetics");

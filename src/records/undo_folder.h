@@ -32,8 +32,8 @@ public:
     // Removes the folder with everything in it, ignoring errors, and forgets the copies.
     void dispose();
 
-    fs::Path folder;                       // "Quorvane-undo-<stamp>[-n]" in the temporary folder; empty until the first copy
-    std::map<fs::Path, fs::Path> copies;   // lexically normal source path -> its copy
+    fs::Path folder;  // "Quorvane-undo-<stamp>[-n]" in the temporary folder; empty until the first copy
+    std::map<fs::Path, fs::Path> copies;  // lexically normal source path -> its copy
     std::uint64_t nextNumber = 1;
 
 private:

@@ -41,11 +41,10 @@ TEST(ListBreedFiles, ListsFolderByFolderWithLabelsAndOnlyRecordedStockOverlays) 
     c3.addBreedFiles({"b00a.s16"});
     fs::Path root = dir / "records";
     record(root, {genus::Norn, 0}, {recorded("Overlay Data", "over_a00a.c16")});
-    EXPECT_EQ(listBreedFiles(dsDirs, &c3Dirs, {{genus::Norn, 0}}, root),
-              (Pairs{{"a00a.c16", "DS/Images"},
-                     {"a00a.att", "DS/Body Data"},
-                     {"over_a00a.c16", "DS/Overlay Data"},
-                     {"b00a.s16", "C3/Images"}}));
+    EXPECT_EQ(listBreedFiles(dsDirs, &c3Dirs, {{genus::Norn, 0}}, root), (Pairs{{"a00a.c16", "DS/Images"},
+                                                                                {"a00a.att", "DS/Body Data"},
+                                                                                {"over_a00a.c16", "DS/Overlay Data"},
+                                                                                {"b00a.s16", "C3/Images"}}));
     EXPECT_EQ(listBreedFiles(dsDirs, nullptr, {{genus::Norn, 0}}, {}),
               (Pairs{{"a00a.c16", "DS/Images"}, {"a00a.att", "DS/Body Data"}}));
     EXPECT_TRUE(listBreedFiles(dsDirs, &c3Dirs, {}, root).empty());

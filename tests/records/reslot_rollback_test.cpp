@@ -45,9 +45,9 @@ TEST(RollBackReslot, SwappedFilesComeBackThroughTemporaryNames) {
 TEST(RollBackReslot, NamesEveryFileItCannotPutBack) {
     Game g;
     g.ds.addBreedFiles({"a00b.c16", "b00b.c16", "c00b.c16"});
-    g.ds.add("Images", "a00a.c16", "the user's");           // the old name taken again
-    g.ds.add("Images", "b00b.c16.qvn-moving", "older");      // a temporary name taken
-    sfs::remove(g.ds.images() / "c00b.c16");                  // the moved file vanished
+    g.ds.add("Images", "a00a.c16", "the user's");        // the old name taken again
+    g.ds.add("Images", "b00b.c16.qvn-moving", "older");  // a temporary name taken
+    sfs::remove(g.ds.images() / "c00b.c16");             // the moved file vanished
     UndoFolder undo;
     std::vector<FileFailure> failures;
     std::vector<MovedFile> moved = {{"a00a.c16", "a00b.c16", "Images"},
@@ -58,14 +58,13 @@ TEST(RollBackReslot, NamesEveryFileItCannotPutBack) {
                    g.dirs, nullptr, failures);
     const std::string gone = std::make_error_code(std::errc::no_such_file_or_directory).message();
     const std::string noCopy = "could not be changed back: no copy of it was made before it was changed";
-    EXPECT_EQ(failures,
-              (std::vector<FileFailure>{
-                  {"c00b.c16", "DS/Images", "could not be moved back: " + gone},
-                  {"a00a.c16", "DS/Images",
-                   "could not be restored because the destination is occupied. This breed's copy remains as "
-                   "a00b.c16.qvn-moving"},
-                  {"a.gen", "Genetics", noCopy},
-                  {"m.gen", "Worlds/W", noCopy}}));
+    EXPECT_EQ(failures, (std::vector<FileFailure>{
+                            {"c00b.c16", "DS/Images", "could not be moved back: " + gone},
+                            {"a00a.c16", "DS/Images",
+                             "could not be restored because the destination is occupied. This breed's copy remains as "
+                             "a00b.c16.qvn-moving"},
+                            {"a.gen", "Genetics", noCopy},
+                            {"m.gen", "Worlds/W", noCopy}}));
     EXPECT_EQ(readBytes(g.ds.images() / "a00a.c16"), "the user's");
     EXPECT_TRUE(sfs::exists(g.ds.images() / "b00a.c16"));
     EXPECT_EQ(readBytes(g.ds.images() / "b00b.c16.qvn-moving"), "older");

@@ -119,9 +119,9 @@ TEST(StagedRemovalRollback, ADeleteRolledBackLeavesTheGameAsItWasOrSaysWhy) {
                     fired = true;
                 } else {
                     StagedRemovals list;
-                    for (const fs::Path& p : {ds.genetics() / "a.gen", ds.genetics() / "a.gno",
-                                              ds.images() / "a00a.c16", ds.images() / "b00a.c16",
-                                              ds.bodyData() / "a00a.att", ds.myAgents() / "egg.agents"}) {
+                    for (const fs::Path& p :
+                         {ds.genetics() / "a.gen", ds.genetics() / "a.gno", ds.images() / "a00a.c16",
+                          ds.images() / "b00a.c16", ds.bodyData() / "a00a.att", ds.myAgents() / "egg.agents"}) {
                         std::string error;
                         if (stageRemoval(list, p, error) == StageOutcome::Failed)
                             result.failures.push_back({p.filename().string(), "", error});

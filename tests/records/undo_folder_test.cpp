@@ -122,8 +122,9 @@ TEST(RestoreChangedFile, PutsTheCopyBackBesideATakenTemporaryName) {
     EXPECT_FALSE(sfs::exists(dir / "game" / "a.gen.qvn-undo-2"));
 
     restoreChangedFile(undo, failures, dir / "game" / "b.gen", "Genetics");
-    EXPECT_EQ(failures, (std::vector<FileFailure>{
-                            {"b.gen", "Genetics", "could not be changed back: no copy of it was made before it was changed"}}));
+    EXPECT_EQ(failures,
+              (std::vector<FileFailure>{
+                  {"b.gen", "Genetics", "could not be changed back: no copy of it was made before it was changed"}}));
 }
 
 TEST(RestoreChangedFile, AFailedRestoreLeavesTheTargetAndNoTemporary) {
@@ -161,8 +162,8 @@ BreedInfo breedWithEverything() {
     breed.dsGenome = "a.gen";
     breed.c3Genome = "c.gen";
     breed.extraGenomes = {{"x.gen", "", true}, {"y.gen", "", false}, {"gone.gen", "", true}};
-    breed.agentFiles = {{"egg.agents", "Egg", true, true}, {"c3egg.agents", "Egg", false, true},
-                        {"missing.agents", "", true, true}};
+    breed.agentFiles = {
+        {"egg.agents", "Egg", true, true}, {"c3egg.agents", "Egg", false, true}, {"missing.agents", "", true, true}};
     return breed;
 }
 
@@ -197,9 +198,10 @@ TEST(BackUpBreedFiles, CopiesEveryFileOfTheBreedUnderItsFolderKey) {
     std::vector<std::string> relative;
     for (const fs::Path& p : list) relative.push_back(p.lexically_relative(g.backup).string());
     const std::vector<std::string> expected = {
-        "Genetics/a.gen",    "Genetics/a.GNO",          "C3_Genetics/c.gen",      "Genetics/x.gen",
-        "C3_Genetics/y.gen", "Images/a00a.c16",         "Images/b00a.c16",        "Body Data/a00a.att",
-        "Overlay Data/over1_a00a.c16", "C3_Images/A00A.C16", "My Agents/egg.agents", "C3_My Agents/c3egg.agents"};
+        "Genetics/a.gen",     "Genetics/a.GNO",       "C3_Genetics/c.gen",
+        "Genetics/x.gen",     "C3_Genetics/y.gen",    "Images/a00a.c16",
+        "Images/b00a.c16",    "Body Data/a00a.att",   "Overlay Data/over1_a00a.c16",
+        "C3_Images/A00A.C16", "My Agents/egg.agents", "C3_My Agents/c3egg.agents"};
     std::vector<std::string> sortedActual = relative, sortedExpected = expected;
     // Breed files come in listing order within a folder.
     std::sort(sortedActual.begin(), sortedActual.end());
@@ -276,7 +278,8 @@ TEST(BackUpFilesInto, CopiesWithCompanionsAndGoesOnAfterAFailure) {
     EXPECT_EQ(list, std::vector<fs::Path>{dir / "bk" / "Genetics" / "b.gen"});
     list.clear();
     EXPECT_TRUE(backUpFilesInto({dir / "g" / "a.gen"}, dir / "bk", "C3_Genetics", list));
-    EXPECT_EQ(list, (std::vector<fs::Path>{dir / "bk" / "C3_Genetics" / "a.gen", dir / "bk" / "C3_Genetics" / "a.gno"}));
+    EXPECT_EQ(list,
+              (std::vector<fs::Path>{dir / "bk" / "C3_Genetics" / "a.gen", dir / "bk" / "C3_Genetics" / "a.gno"}));
 }
 
 TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
@@ -296,7 +299,8 @@ TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
     EXPECT_EQ(readBytes(ds.images() / "a00a.c16"), "backup");
     EXPECT_EQ(readBytes(ds.images() / "b00a.c16"), "current");
     const std::string unknown = "cannot be restored because its original folder is unknown";
-    EXPECT_EQ(failures, (std::vector<FileFailure>{{"c00a.c16", "C3_Images", unknown}, {"d00a.c16", "Oddities", unknown}}));
+    EXPECT_EQ(failures,
+              (std::vector<FileFailure>{{"c00a.c16", "C3_Images", unknown}, {"d00a.c16", "Oddities", unknown}}));
 
     sfs::remove(ds.images() / "a00a.c16");
     failures.clear();

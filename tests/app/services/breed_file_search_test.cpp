@@ -21,16 +21,16 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 TEST(BreedFilesAt, FindsTheSlotsFilesDirectlyInTheFolder) {
     TempDir dir;
-    for (const char* name : {"A04A.C16", "a44a.c16", "b00a.s16", "a00b.c16", "a00a.att", "notes.txt", "over_a00a.c16",
-                             "over1_a00a.c16"})
+    for (const char* name :
+         {"A04A.C16", "a44a.c16", "b00a.s16", "a00b.c16", "a00a.att", "notes.txt", "over_a00a.c16", "over1_a00a.c16"})
         writeBytes(dir / name, "x");
     writeBytes(dir / "sub" / "c00a.c16", "x");
     sfs::create_directory(dir / "d00a.c16");  // a folder, not a file
     sfs::create_symlink(dir / "A04A.C16", dir / "e00a.c16");
     std::string error = "untouched";
-    EXPECT_EQ(sorted(breedFilesAt(dir.path(), NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, &error)),
-              (std::vector<std::string>{"A04A.C16", "a44a.c16", "b00a.s16", "e00a.c16", "over1_a00a.c16",
-                                        "over_a00a.c16"}));
+    EXPECT_EQ(
+        sorted(breedFilesAt(dir.path(), NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, &error)),
+        (std::vector<std::string>{"A04A.C16", "a44a.c16", "b00a.s16", "e00a.c16", "over1_a00a.c16", "over_a00a.c16"}));
     EXPECT_EQ(error, "untouched");
 
     const std::set<std::string> none, owned = {"over_a00a.c16"};
@@ -39,7 +39,8 @@ TEST(BreedFilesAt, FindsTheSlotsFilesDirectlyInTheFolder) {
     };
     EXPECT_EQ(withStock(none), (std::vector<std::string>{"A04A.C16", "a44a.c16", "e00a.c16", "over1_a00a.c16"}));
     EXPECT_EQ(withStock(owned).size(), 5u);
-    EXPECT_TRUE(breedFilesAt(dir.path(), NornA, {".C16"}, nullptr, StockOverlays::Game::DockingStation, nullptr).empty());
+    EXPECT_TRUE(
+        breedFilesAt(dir.path(), NornA, {".C16"}, nullptr, StockOverlays::Game::DockingStation, nullptr).empty());
     EXPECT_TRUE(breedFilesAt(dir.path(), {}, Sprites, nullptr, StockOverlays::Game::DockingStation, nullptr).empty());
     EXPECT_TRUE(breedFilesAt({}, NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, nullptr).empty());
 }
@@ -66,7 +67,8 @@ TEST(BreedFilesAt, AFolderThatCannotBeReadGivesNothingAndSaysWhy) {
         std::optional<fs::ScopedFault> fault;
         if (c.fault) fault.emplace(*c.fault, 1, std::errc::io_error);
         std::string error;
-        EXPECT_TRUE(breedFilesAt(c.folder, NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, &error).empty())
+        EXPECT_TRUE(
+            breedFilesAt(c.folder, NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, &error).empty())
             << c.what;
         EXPECT_EQ(error, c.error) << c.what;
     }
