@@ -1,0 +1,75 @@
+#include "records/staged_removals.h"
+
+#include "records/free_name.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view StagedSuffix = ".qvn-removing";
+
+std::string fileNameOf(const fs::Path& p) { return p.filename().native(); }
+std::string folderNameOfFile(const fs::Path& p) { return p.parent_path().filename().native(); }
+
+}  // namespace
+
+StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, std::string& error) {
+    std::error_code ec;
+    fs::Status st = fs::symlinkStatus(file, ec);
+    if (ec) {
+        error = ec.message();
+        return StageOutcome::Failed;
+    }
+    if (!st.exists()) return StageOutcome::Absent;
+    fs::Path staged;
+    if (!renameToFreeName(file, file, StagedSuffix, staged, ec)) {
+        error = ec.message();
+        return StageOutcome::Failed;
+    }
+    list.push_back({file, staged});
+    return StageOutcome::Staged;
+}
+
+void commitStagedRemovals(StagedRemovals& list, std::vector<std::string>& warnings) {
+    for (const StagedRemoval& entry : list) {
+        std::error_code ec;
+        if (fs::remove(entry.stagedPath, ec)) continue;
+        std::string reason;
+        if (ec) {
+            reason = ec.message();
+        } else {
+            // Nothing removed and no error: only a file that is really still there is worth a word.
+            std::error_code statusEc;
+            if (!fs::symlinkStatus(entry.stagedPath, statusEc).exists()) continue;
+            reason = "the file is still there";
+        }
+        warnings.push_back(fileNameOf(entry.path) + " could not be deleted (" + reason + "). It remains at " +
+                           folderNameOfFile(entry.path) + " as " + fileNameOf(entry.stagedPath) + ".");
+    }
+    list.clear();
+}
+
+void rollBackStagedRemovals(StagedRemovals& list, StagedRemovals* failed) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        std::error_code ec;
+        if (!fs::renameNoReplace(it->stagedPath, it->path, ec) && failed) failed->push_back(*it);
+    }
+    list.clear();
+}
+
+void reportUnrestoredRemovals(const StagedRemovals& failed, std::vector<FileFailure>& failures,
+                              std::vector<std::string>& notes) {
+    for (const StagedRemoval& entry : failed) {
+        std::string folder = folderNameOfFile(entry.path);
+        if (fs::exists(entry.path)) {
+            notes.push_back(fileNameOf(entry.path) + " was restored, but an extra copy remains at " + folder + " as " +
+                            fileNameOf(entry.stagedPath) + ".");
+        } else {
+            failures.push_back(
+                {fileNameOf(entry.path), folder,
+                 "Could not restore the original filename. Rename '" + fileNameOf(entry.stagedPath) + "' manually."});
+        }
+    }
+}
+
+}  // namespace qv

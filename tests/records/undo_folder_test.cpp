@@ -1,0 +1,316 @@
+#include "records/undo_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "records/install_manifest.h"
+#include "rollback_support.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::GameTree;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+namespace sfs = std::filesystem;
+
+const std::string Stamp = "2024-01-02_03-04-05";
+std::function<std::string()> fixedStamp() {
+    return [] { return Stamp; };
+}
+
+std::string ioText() { return std::make_error_code(std::errc::io_error).message(); }
+
+TEST(UndoFolder, KeepsOneCopyPerFileNumberedAcrossFolders) {
+    TempDir dir;
+    test::ScopedTempFolder temp(dir / "tmp");
+    sfs::create_directories(dir / "tmp");
+    writeBytes(dir / "ds" / "a.gen", "ds");
+    writeBytes(dir / "c3" / "a.gen", "c3");
+    std::string error;
+    {
+        UndoFolder undo(fixedStamp());
+        EXPECT_TRUE(undo.keepCopy(dir / "missing.gen", error));
+        EXPECT_TRUE(undo.folder.empty());  // nothing to copy, no folder
+        ASSERT_TRUE(undo.keepCopy(dir / "ds" / "a.gen", error)) << error;
+        writeBytes(dir / "ds" / "a.gen", "rewritten");
+        EXPECT_TRUE(undo.keepCopy(dir / "ds" / "." / "a.gen", error));  // same file, lexically different
+        ASSERT_TRUE(undo.keepCopy(dir / "c3" / "a.gen", error)) << error;
+        EXPECT_EQ(undo.folder, dir / "tmp" / ("Quorvane-undo-" + Stamp));
+        EXPECT_EQ(readBytes(undo.folder / "1-a.gen"), "ds");
+        EXPECT_EQ(readBytes(undo.folder / "2-a.gen"), "c3");
+        EXPECT_EQ(undo.copies.size(), 2u);
+        EXPECT_EQ(undo.nextNumber, 3u);
+    }
+    EXPECT_TRUE(sfs::is_empty(dir / "tmp"));  // disposal removed the folder
+}
+
+TEST(UndoFolder, FolderNamesCountUpToNineHundredNinetyEight) {
+    TempDir dir;
+    test::ScopedTempFolder temp(dir.path());
+    writeBytes(dir / "a.gen", "x");
+    std::string base = "Quorvane-undo-" + Stamp;
+    sfs::create_directory(dir / base);
+    sfs::create_directory(dir / (base + "-2"));
+    std::string error;
+    {
+        UndoFolder undo(fixedStamp());
+        ASSERT_TRUE(undo.keepCopy(dir / "a.gen", error)) << error;
+        EXPECT_EQ(undo.folder, dir / (base + "-3"));
+    }
+    for (int n = 3; n <= 998; ++n) sfs::create_directory(dir / (base + "-" + std::to_string(n)));
+    UndoFolder undo(fixedStamp());
+    EXPECT_FALSE(undo.keepCopy(dir / "a.gen", error));
+    EXPECT_EQ(error, "a folder to hold a copy of it could not be made: every name tried was already in use");
+    EXPECT_FALSE(sfs::exists(dir / (base + "-999")));
+}
+
+TEST(UndoFolder, FailuresToCopyAreReportedAndLeaveNoRecord) {
+    struct Case {
+        const char* what;
+        fs::Op op;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"folder", fs::Op::CreateDir, "a folder to hold a copy of it could not be made: " + ioText()},
+        {"copy", fs::Op::Copy, ioText()},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::ScopedTempFolder temp(dir.path());
+        writeBytes(dir / "a.gen", "x");
+        UndoFolder undo(fixedStamp());
+        std::string error;
+        {
+            fs::ScopedFault fault(c.op, 1, std::errc::io_error);
+            EXPECT_FALSE(undo.keepCopy(dir / "a.gen", error)) << c.what;
+        }
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(undo.copies.empty()) << c.what;
+        EXPECT_EQ(undo.nextNumber, 1u) << c.what;
+        ASSERT_TRUE(undo.keepCopy(dir / "a.gen", error)) << c.what;  // a later try still works
+        EXPECT_TRUE(sfs::exists(undo.folder / "1-a.gen")) << c.what;
+    }
+
+    TempDir dir;
+    writeBytes(dir / "not-a-folder", "x");
+    writeBytes(dir / "a.gen", "x");
+    test::ScopedTempFolder temp(dir / "not-a-folder");
+    UndoFolder undo(fixedStamp());
+    std::string error;
+    EXPECT_FALSE(undo.keepCopy(dir / "a.gen", error));
+    EXPECT_TRUE(error.starts_with("there is nowhere to put a copy of it: ")) << error;
+}
+
+TEST(RestoreChangedFile, PutsTheCopyBackBesideATakenTemporaryName) {
+    TempDir dir;
+    test::ScopedTempFolder temp(dir / "tmp");
+    sfs::create_directories(dir / "tmp");
+    fs::Path target = dir / "game" / "a.gen";
+    writeBytes(target, "original");
+    writeBytes(dir / "game" / "a.gen.qvn-undo", "user's");
+    UndoFolder undo(fixedStamp());
+    std::string error;
+    ASSERT_TRUE(undo.keepCopy(target, error));
+    writeBytes(target, "rewritten");
+    std::vector<FileFailure> failures;
+    restoreChangedFile(undo, failures, target, "Genetics");
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(readBytes(target), "original");
+    EXPECT_EQ(readBytes(dir / "game" / "a.gen.qvn-undo"), "user's");
+    EXPECT_FALSE(sfs::exists(dir / "game" / "a.gen.qvn-undo-2"));
+
+    restoreChangedFile(undo, failures, dir / "game" / "b.gen", "Genetics");
+    EXPECT_EQ(failures,
+              (std::vector<FileFailure>{
+                  {"b.gen", "Genetics", "could not be changed back: no copy of it was made before it was changed"}}));
+}
+
+TEST(RestoreChangedFile, AFailedRestoreLeavesTheTargetAndNoTemporary) {
+    for (unsigned n = 1;; ++n) {
+        TempDir dir;
+        test::ScopedTempFolder temp(dir / "tmp");
+        sfs::create_directories(dir / "tmp");
+        fs::Path target = dir / "game" / "a.gen";
+        writeBytes(target, "original");
+        UndoFolder undo(fixedStamp());
+        std::string error;
+        ASSERT_TRUE(undo.keepCopy(target, error));
+        writeBytes(target, "rewritten");
+        test::TreeSnapshot before = test::snapshotTree(dir / "game");
+        std::vector<FileFailure> failures;
+        {
+            fs::ScopedFault fault(n, std::errc::io_error);
+            restoreChangedFile(undo, failures, target, "Genetics");
+            if (!fs::FaultInjection::fired()) {
+                EXPECT_TRUE(failures.empty());
+                EXPECT_EQ(readBytes(target), "original");
+                break;
+            }
+        }
+        EXPECT_EQ(failures, (std::vector<FileFailure>{{"a.gen", "Genetics", "could not be changed back: " + ioText()}}))
+            << n;
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir / "game")), std::vector<std::string>{}) << n;
+    }
+}
+
+BreedInfo breedWithEverything() {
+    BreedInfo breed;
+    breed.genus = genus::Norn;
+    breed.slot = 0;
+    breed.dsGenome = "a.gen";
+    breed.c3Genome = "c.gen";
+    breed.extraGenomes = {{"x.gen", "", true}, {"y.gen", "", false}, {"gone.gen", "", true}};
+    breed.agentFiles = {
+        {"egg.agents", "Egg", true, true}, {"c3egg.agents", "Egg", false, true}, {"missing.agents", "", true, true}};
+    return breed;
+}
+
+struct TwoGames {
+    TempDir dir;
+    GameTree ds{dir.path(), "Docking Station"};
+    GameTree c3{dir.path(), "Creatures 3"};
+    GameDirectories dsDirs = test::gameDirsOf(ds);
+    GameDirectories c3Dirs = test::gameDirsOf(c3);
+    fs::Path backup = dir / "backups" / Stamp;
+
+    TwoGames() {
+        ds.add("Genetics", "a.gen", "A");
+        ds.add("Genetics", "a.GNO", "notes");
+        ds.add("Genetics", "x.gen", "X");
+        c3.add("Genetics", "c.gen", "C");
+        c3.add("Genetics", "y.gen", "Y");
+        ds.addBreedFiles({"a00a.c16", "b00a.c16", "a00a.att", "a00b.c16"});
+        ds.add("Overlay Data", "over_a00a.c16");  // a stock overlay no record claims
+        ds.add("Overlay Data", "over1_a00a.c16");
+        c3.addBreedFiles({"A00A.C16"});
+        ds.add("My Agents", "egg.agents");
+        c3.add("My Agents", "c3egg.agents");
+    }
+};
+
+TEST(BackUpBreedFiles, CopiesEveryFileOfTheBreedUnderItsFolderKey) {
+    TwoGames g;
+    std::vector<fs::Path> list;
+    BackupPolicy policy{g.dir / "backups", true};
+    ASSERT_TRUE(backUpBreedFiles(breedWithEverything(), g.dsDirs, &g.c3Dirs, g.backup, list, policy));
+    std::vector<std::string> relative;
+    for (const fs::Path& p : list) relative.push_back(p.lexically_relative(g.backup).string());
+    const std::vector<std::string> expected = {
+        "Genetics/a.gen",     "Genetics/a.GNO",       "C3_Genetics/c.gen",
+        "Genetics/x.gen",     "C3_Genetics/y.gen",    "Images/a00a.c16",
+        "Images/b00a.c16",    "Body Data/a00a.att",   "Overlay Data/over1_a00a.c16",
+        "C3_Images/A00A.C16", "My Agents/egg.agents", "C3_My Agents/c3egg.agents"};
+    std::vector<std::string> sortedActual = relative, sortedExpected = expected;
+    // Breed files come in listing order within a folder.
+    std::sort(sortedActual.begin(), sortedActual.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(sortedActual, sortedExpected);
+    EXPECT_EQ(std::vector<std::string>(relative.begin(), relative.begin() + 5),
+              std::vector<std::string>(expected.begin(), expected.begin() + 5));
+    EXPECT_EQ(relative.back(), expected.back());
+    EXPECT_EQ(readBytes(g.backup / "Genetics" / "a.GNO"), "notes");
+
+    // Without a C3 set only the DS files are copied.
+    std::vector<fs::Path> dsOnly;
+    ASSERT_TRUE(backUpBreedFiles(breedWithEverything(), g.dsDirs, nullptr, g.dir / "b2", dsOnly, policy));
+    for (const fs::Path& p : dsOnly) EXPECT_FALSE(p.parent_path().filename().string().starts_with("C3_")) << p;
+}
+
+TEST(BackUpBreedFiles, EmptyDestinationOrEmptyBreed) {
+    TwoGames g;
+    std::vector<fs::Path> list;
+    BackupPolicy policy{g.dir / "backups", false};
+    EXPECT_TRUE(backUpBreedFiles(breedWithEverything(), g.dsDirs, &g.c3Dirs, {}, list, policy));
+    EXPECT_TRUE(list.empty());
+    BreedInfo empty;
+    empty.slot = 9;
+    EXPECT_TRUE(backUpBreedFiles(empty, g.dsDirs, &g.c3Dirs, g.backup, list, policy));
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(sfs::is_directory(g.backup));
+}
+
+TEST(BackUpBreedFiles, AnyFailureIsFalseAndNeverTouchesTheGame) {
+    for (unsigned n = 1;; ++n) {
+        TwoGames g;
+        test::TreeSnapshot before = test::snapshotTree(g.dir / "Docking Station");
+        std::vector<fs::Path> list;
+        bool ok;
+        {
+            fs::ScopedFault fault(n, std::errc::io_error);
+            ok = backUpBreedFiles(breedWithEverything(), g.dsDirs, &g.c3Dirs, g.backup, list,
+                                  BackupPolicy{g.dir / "backups", true});
+            if (!fs::FaultInjection::fired()) {
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(list.size(), 12u);
+                break;
+            }
+        }
+        EXPECT_FALSE(ok) << n;
+        for (const fs::Path& p : list) EXPECT_TRUE(sfs::exists(p)) << n << " " << p;
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(g.dir / "Docking Station")),
+                  std::vector<std::string>{});
+    }
+
+    // A breed-file folder that cannot be listed fails the backup.
+    TwoGames g;
+    sfs::remove_all(g.ds.bodyData());
+    writeBytes(g.ds.bodyData(), "not a folder");
+    std::vector<fs::Path> list;
+    EXPECT_FALSE(backUpBreedFiles(breedWithEverything(), g.dsDirs, &g.c3Dirs, g.backup, list,
+                                  BackupPolicy{g.dir / "backups", true}));
+}
+
+TEST(BackUpFilesInto, CopiesWithCompanionsAndGoesOnAfterAFailure) {
+    TempDir dir;
+    writeBytes(dir / "g" / "a.gen", "A");
+    writeBytes(dir / "g" / "a.gno", "notes");
+    writeBytes(dir / "g" / "b.gen", "B");
+    std::vector<fs::Path> list;
+    EXPECT_TRUE(backUpFilesInto({dir / "g" / "a.gen", dir / "g" / "gone.gen"}, {}, "Genetics", list));
+    EXPECT_TRUE(list.empty());
+    {
+        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
+        EXPECT_FALSE(backUpFilesInto({dir / "g" / "a.gen", dir / "g" / "gone.gen", dir / "g" / "b.gen"}, dir / "bk",
+                                     "Genetics", list));
+    }
+    EXPECT_EQ(list, std::vector<fs::Path>{dir / "bk" / "Genetics" / "b.gen"});
+    list.clear();
+    EXPECT_TRUE(backUpFilesInto({dir / "g" / "a.gen"}, dir / "bk", "C3_Genetics", list));
+    EXPECT_EQ(list,
+              (std::vector<fs::Path>{dir / "bk" / "C3_Genetics" / "a.gen", dir / "bk" / "C3_Genetics" / "a.gno"}));
+}
+
+TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
+    TempDir dir;
+    GameTree ds(dir.path());
+    GameDirectories dsDirs = test::gameDirsOf(ds);
+    fs::Path bk = dir / "bk";
+    writeBytes(bk / "Images" / "a00a.c16", "backup");
+    writeBytes(bk / "Images" / "b00a.c16", "backup");
+    writeBytes(bk / "C3_Images" / "c00a.c16", "c3");
+    writeBytes(bk / "Oddities" / "d00a.c16", "?");
+    ds.add("Images", "b00a.c16", "current");
+    std::vector<fs::Path> list = {bk / "Images" / "a00a.c16", bk / "Images" / "b00a.c16", bk / "Images" / "gone.c16",
+                                  bk / "C3_Images" / "c00a.c16", bk / "Oddities" / "d00a.c16"};
+    std::vector<FileFailure> failures;
+    putBackBackups(list, dsDirs, nullptr, failures);
+    EXPECT_EQ(readBytes(ds.images() / "a00a.c16"), "backup");
+    EXPECT_EQ(readBytes(ds.images() / "b00a.c16"), "current");
+    const std::string unknown = "cannot be restored because its original folder is unknown";
+    EXPECT_EQ(failures,
+              (std::vector<FileFailure>{{"c00a.c16", "C3_Images", unknown}, {"d00a.c16", "Oddities", unknown}}));
+
+    sfs::remove(ds.images() / "a00a.c16");
+    failures.clear();
+    {
+        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
+        putBackBackups({bk / "Images" / "a00a.c16"}, dsDirs, nullptr, failures);
+    }
+    EXPECT_EQ(failures, (std::vector<FileFailure>{{"a00a.c16", "Images", "could not be put back: " + ioText()}}));
+    EXPECT_FALSE(sfs::exists(ds.images() / "a00a.c16"));
+}
+
+}  // namespace
+}  // namespace qv
