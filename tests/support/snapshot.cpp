@@ -9,7 +9,8 @@ TreeSnapshot snapshotTree(const std::filesystem::path& root) {
     TreeSnapshot snap;
     if (!sfs::exists(sfs::symlink_status(root))) return snap;
     for (auto it = sfs::recursive_directory_iterator(root); it != sfs::recursive_directory_iterator(); ++it) {
-        std::string rel = sfs::relative(it->path(), root).string();
+        // Lexical, so a link and its target stay two entries.
+        std::string rel = it->path().lexically_relative(root).string();
         sfs::file_status st = it->symlink_status();
         if (sfs::is_symlink(st))
             snap.entries[rel] = "link:" + sfs::read_symlink(it->path()).string();
