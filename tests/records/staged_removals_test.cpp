@@ -31,6 +31,17 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
     EXPECT_EQ(readBytes(dir / "Images" / "a00a.c16.qvn-removing"), "older");
     EXPECT_EQ(readBytes(dir / "Images" / "a00a.c16.qvn-removing-2"), "a");
 
+    // The staged name is taken between the look and the rename: the next number is used instead.
+    writeBytes(dir / "Images" / "c00a.c16", "c");
+    writeBytes(dir / "Images" / "c00a.c16.qvn-removing", "user's");
+    {
+        fs::ScopedFault unseen(fs::Op::Status, 2, std::errc::io_error);  // the look at the staged name
+        ASSERT_EQ(stageRemoval(list, dir / "Images" / "c00a.c16", error), StageOutcome::Staged);
+    }
+    EXPECT_EQ(list.back().stagedPath, dir / "Images" / "c00a.c16.qvn-removing-2");
+    EXPECT_EQ(readBytes(dir / "Images" / "c00a.c16.qvn-removing"), "user's");
+    list.pop_back();
+
     writeBytes(dir / "Images" / "b00a.c16", "b");
     for (fs::Op op : {fs::Op::Status, fs::Op::Rename}) {
         fs::ScopedFault fault(op, 1, std::errc::io_error);

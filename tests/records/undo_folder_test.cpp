@@ -104,22 +104,35 @@ TEST(UndoFolder, FailuresToCopyAreReportedAndLeaveNoRecord) {
 }
 
 TEST(RestoreChangedFile, PutsTheCopyBackBesideATakenTemporaryName) {
+    // Also when the look at the taken name fails, as if it were taken only after the look.
+    for (bool unseen : {false, true}) {
+        TempDir dir;
+        test::ScopedTempFolder temp(dir / "tmp");
+        sfs::create_directories(dir / "tmp");
+        fs::Path target = dir / "game" / "a.gen";
+        writeBytes(target, "original");
+        writeBytes(dir / "game" / "a.gen.qvn-undo", "user's");
+        UndoFolder undo(fixedStamp());
+        std::string error;
+        ASSERT_TRUE(undo.keepCopy(target, error));
+        writeBytes(target, "rewritten");
+        std::vector<FileFailure> failures;
+        {
+            std::optional<fs::ScopedFault> fault;
+            if (unseen) fault.emplace(fs::Op::Status, 1, std::errc::io_error);
+            restoreChangedFile(undo, failures, target, "Genetics");
+        }
+        EXPECT_TRUE(failures.empty()) << unseen;
+        EXPECT_EQ(readBytes(target), "original") << unseen;
+        EXPECT_EQ(readBytes(dir / "game" / "a.gen.qvn-undo"), "user's") << unseen;
+        EXPECT_FALSE(sfs::exists(dir / "game" / "a.gen.qvn-undo-2")) << unseen;
+    }
+
     TempDir dir;
     test::ScopedTempFolder temp(dir / "tmp");
     sfs::create_directories(dir / "tmp");
-    fs::Path target = dir / "game" / "a.gen";
-    writeBytes(target, "original");
-    writeBytes(dir / "game" / "a.gen.qvn-undo", "user's");
     UndoFolder undo(fixedStamp());
-    std::string error;
-    ASSERT_TRUE(undo.keepCopy(target, error));
-    writeBytes(target, "rewritten");
     std::vector<FileFailure> failures;
-    restoreChangedFile(undo, failures, target, "Genetics");
-    EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(readBytes(target), "original");
-    EXPECT_EQ(readBytes(dir / "game" / "a.gen.qvn-undo"), "user's");
-    EXPECT_FALSE(sfs::exists(dir / "game" / "a.gen.qvn-undo-2"));
 
     restoreChangedFile(undo, failures, dir / "game" / "b.gen", "Genetics");
     EXPECT_EQ(failures,
@@ -234,7 +247,7 @@ TEST(BackUpBreedFiles, EmptyDestinationOrEmptyBreed) {
 TEST(BackUpBreedFiles, AnyFailureIsFalseAndNeverTouchesTheGame) {
     for (unsigned n = 1;; ++n) {
         TwoGames g;
-        test::TreeSnapshot before = test::snapshotTree(g.dir / "Docking Station");
+        test::TreeSnapshot dsBefore = test::snapshotTree(g.ds.root()), c3Before = test::snapshotTree(g.c3.root());
         std::vector<fs::Path> list;
         bool ok;
         {
@@ -249,8 +262,8 @@ TEST(BackUpBreedFiles, AnyFailureIsFalseAndNeverTouchesTheGame) {
         }
         EXPECT_FALSE(ok) << n;
         for (const fs::Path& p : list) EXPECT_TRUE(sfs::exists(p)) << n << " " << p;
-        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(g.dir / "Docking Station")),
-                  std::vector<std::string>{});
+        EXPECT_EQ(test::diffSnapshots(dsBefore, test::snapshotTree(g.ds.root())), std::vector<std::string>{}) << n;
+        EXPECT_EQ(test::diffSnapshots(c3Before, test::snapshotTree(g.c3.root())), std::vector<std::string>{}) << n;
     }
 
     // A breed-file folder that cannot be listed fails the backup.
