@@ -74,6 +74,55 @@ TEST(RollBackReslot, NamesEveryFileItCannotPutBack) {
     EXPECT_TRUE(failures.empty());
 }
 
+TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
+    const std::string io = std::make_error_code(std::errc::io_error).message();
+    struct Case {
+        const char* what;
+        fs::Op op;
+        unsigned nth;
+        bool userFileAtOldName;
+        FileFailure failure;
+    };
+    const Case cases[] = {
+        {"rename to the old name fails", fs::Op::Rename, 2, false,
+         {"a00b.c16", "DS/Images",
+          "Could not restore the original filename (" + io + "). Rename 'a00b.c16.qvn-moving' manually."}},
+        // The old name is taken after the look at it: the user's file is kept.
+        {"old name taken unseen", fs::Op::Status, 2, true,
+         {"a00a.c16", "DS/Images",
+          "could not be restored because the destination is occupied. This breed's copy remains as "
+          "a00b.c16.qvn-moving"}},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.ds.add("Images", "a00b.c16", "moved");
+        if (c.userFileAtOldName) g.ds.add("Images", "a00a.c16", "user's");
+        UndoFolder undo;
+        std::vector<FileFailure> failures;
+        {
+            fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+            rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}}, {}, {}, {}, {}, g.dirs, nullptr, failures);
+        }
+        EXPECT_EQ(failures, std::vector<FileFailure>{c.failure}) << c.what;
+        EXPECT_EQ(readBytes(g.ds.images() / "a00b.c16.qvn-moving"), "moved") << c.what;
+        if (c.userFileAtOldName) {
+            EXPECT_EQ(readBytes(g.ds.images() / "a00a.c16"), "user's") << c.what;
+        }
+    }
+
+    // Folders are handled in the order of their labels: C3 before DS.
+    Game g;
+    GameTree c3(g.dir.path(), "Creatures 3");
+    GameDirectories c3Dirs = test::gameDirsOf(c3);
+    std::vector<FileFailure> failures;
+    UndoFolder undo;
+    rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}, {"a00a.c16", "a00b.c16", "C3_Images"}}, {}, {}, {}, {},
+                   g.dirs, &c3Dirs, failures);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].folder, "C3/Images");
+    EXPECT_EQ(failures[1].folder, "DS/Images");
+}
+
 // A reslot in small: undo copies of the rewritten files, breed files moved (two of them swapped),
 // then the rollback with one failure walked over every call it makes.
 TEST(RollBackReslot, TheGameComesBackAsItWasOrEveryDifferenceIsNamed) {
