@@ -100,7 +100,9 @@ TEST(UndoFolder, FailuresToCopyAreReportedAndLeaveNoRecord) {
     UndoFolder undo(fixedStamp());
     std::string error;
     EXPECT_FALSE(undo.keepCopy(dir / "a.gen", error));
-    EXPECT_TRUE(error.starts_with("there is nowhere to put a copy of it: ")) << error;
+    EXPECT_EQ(error, "there is nowhere to put a copy of it: " +
+                         std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_TRUE(undo.folder.empty());
 }
 
 TEST(RestoreChangedFile, PutsTheCopyBackBesideATakenTemporaryName) {
