@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 #ifndef RENAME_NOREPLACE
@@ -312,6 +313,24 @@ long InputFile::read(char* buf, std::size_t n, std::error_code& ec) {
         ec = lastError();
         return -1;
     }
+}
+
+bool InputFile::seek(std::uint64_t offset, std::error_code& ec) {
+    ec.clear();
+    if (fd_ < 0) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    if (injected(Op::Read, false, ec)) return false;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        ec = lastError();
+        return false;
+    }
+    return true;
 }
 
 bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {

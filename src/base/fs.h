@@ -90,6 +90,8 @@ public:
     bool open(const Path& p, std::error_code& ec);
     // Returns the bytes read, 0 at the end; -1 with ec set on error.
     long read(char* buf, std::size_t n, std::error_code& ec);
+    // Moves to an absolute offset (counted as a read). Seeking past the end is allowed; reads there give 0.
+    bool seek(std::uint64_t offset, std::error_code& ec);
     std::uint64_t size() const { return size_; }
     bool isOpen() const { return fd_ >= 0; }
     void close();

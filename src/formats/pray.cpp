@@ -1,0 +1,380 @@
+#include "formats/pray.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "base/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::size_t InflateWindow = 65536;
+constexpr std::uint64_t MaxInflateRatio = 1032;
+
+std::string cutAtZero(std::string_view s) { return std::string(s.substr(0, std::min(s.find('\0'), s.size()))); }
+
+struct RawHeader {
+    std::string type;
+    std::string rawName;
+    std::uint32_t storedSize = 0;
+    std::uint32_t size = 0;
+    std::uint32_t flags = 0;
+};
+
+RawHeader decodeHeader(const std::uint8_t* h) {
+    RawHeader r;
+    r.type = cutAtZero(std::string_view(reinterpret_cast<const char*>(h), 4));
+    r.rawName.assign(reinterpret_cast<const char*>(h + 4), PrayNameSize);
+    r.storedSize = loadU32le(h + 132);
+    r.size = loadU32le(h + 136);
+    r.flags = loadU32le(h + 140);
+    return r;
+}
+
+std::string displayName(std::string_view rawName) { return toUtf8(cutAtZero(rawName)); }
+
+bool readExact(fs::InputFile& in, std::uint8_t* buf, std::uint64_t n) {
+    std::error_code ec;
+    while (n > 0) {
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
+        long r = in.read(reinterpret_cast<char*>(buf), chunk, ec);
+        if (r <= 0) return false;
+        buf += r;
+        n -= static_cast<std::uint64_t>(r);
+    }
+    return true;
+}
+
+// Opens an archive for a header walk: "PRAY" read, positioned at the first header.
+bool openArchive(const fs::Path& path, fs::InputFile& in) {
+    std::error_code ec;
+    if (!in.open(path, ec)) return false;
+    std::array<std::uint8_t, 4> magic{};
+    return readExact(in, magic.data(), magic.size()) && std::memcmp(magic.data(), "PRAY", 4) == 0;
+}
+
+bool wellFormedUtf8(std::string_view s) {
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        auto c = static_cast<std::uint8_t>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint8_t lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < len) return false;
+        auto second = static_cast<std::uint8_t>(s[i + 1]);
+        if (second < lo || second > hi) return false;
+        for (std::size_t k = 2; k < len; ++k) {
+            auto b = static_cast<std::uint8_t>(s[i + k]);
+            if (b < 0x80 || b > 0xBF) return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrayBlock::isFileWithExtension(std::string_view extension) const {
+    if (type != "FILE") return false;
+    std::string name = blockName(*this);
+    if (name.size() <= extension.size() + 1) return false;
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    return equalsIgnoringAsciiCase(std::string_view(name).substr(dot + 1), extension);
+}
+
+Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize) {
+    // Checked before zlib runs, so a tiny block cannot claim gigabytes.
+    if (static_cast<std::uint64_t>(storedSize) * MaxInflateRatio < expectedSize) return {};
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return {};
+    Bytes out;
+    out.reserve(std::min<std::size_t>(expectedSize, InflateWindow));
+    auto window = std::make_unique<std::uint8_t[]>(InflateWindow);
+    zs.next_in = const_cast<Bytef*>(stored);
+    zs.avail_in = storedSize;
+    bool ended = false;
+    for (;;) {
+        zs.next_out = window.get();
+        zs.avail_out = InflateWindow;
+        int r = inflate(&zs, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
+        std::size_t produced = InflateWindow - zs.avail_out;
+        if (out.size() + produced > expectedSize) break;
+        if (out.capacity() < out.size() + produced) {
+            // Grow only as far as the declared size: the output never exceeds it.
+            std::size_t want = std::max(out.capacity() * 2, out.size() + produced);
+            out.reserve(std::min<std::size_t>(want, expectedSize));
+        }
+        out.insert(out.end(), window.get(), window.get() + produced);
+        if (r == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (zs.avail_in == 0 && zs.avail_out != 0) break;  // input used up before the end of the stream
+        if (r == Z_BUF_ERROR && produced == 0) break;
+    }
+    inflateEnd(&zs);
+    if (!ended || out.size() != expectedSize) return {};
+    return out;
+}
+
+PrayReadResult parsePrayArchive(ByteView bytes) {
+    PrayReadResult result;
+    const std::uint64_t n = bytes.size();
+    if (n < 4 || std::memcmp(bytes.data(), "PRAY", 4) != 0) {
+        result.error = "Invalid PRAY file: missing header";
+        return result;
+    }
+    if (n == 4) {
+        result.ok = true;
+        return result;
+    }
+    if (n < 4 + PrayHeaderSize) {
+        result.truncated = true;
+        result.error = "The archive ends in the middle of a block header";
+        return result;
+    }
+    std::uint64_t p = 4;
+    bool reported = false;
+    while (p + PrayHeaderSize <= n) {
+        RawHeader h = decodeHeader(bytes.data() + p);
+        const std::uint64_t start = p + PrayHeaderSize;
+        const std::uint64_t e = start + h.storedSize;
+        if (e > n) {
+            result.truncated = true;
+            result.error = "The archive ends before '" + displayName(h.rawName) + "' is complete";
+            reported = true;
+            break;
+        }
+        PrayBlock block;
+        if (h.flags & PrayCompressedFlag) {
+            block.data = inflateBlock(bytes.data() + start, h.storedSize, h.size);
+            if (block.data.empty() && h.size != 0) {
+                result.error = "Failed to decompress block: " + displayName(h.rawName);
+                return result;
+            }
+        } else if (h.storedSize != h.size) {
+            result.unreadableBlocks.emplace_back(h.type, displayName(h.rawName));
+            p = e;
+            continue;
+        } else {
+            block.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(e));
+        }
+        block.type = std::move(h.type);
+        block.name = std::move(h.rawName);
+        block.flags = h.flags;
+        result.blocks.push_back(std::move(block));
+        p = e;
+    }
+    if (p < n && !reported) {
+        result.truncated = true;
+        result.error = "The archive ends in the middle of a block header";
+    }
+    result.ok = !result.truncated || !result.blocks.empty();
+    return result;
+}
+
+PrayReadResult readPrayFile(const fs::Path& path) {
+    PrayReadResult result;
+    fs::InputFile in;
+    std::error_code ec;
+    if (!in.open(path, ec)) {
+        // A folder or a device opens on some systems and then fails to read; report it that way.
+        bool notRegular = ec == std::errc::is_a_directory || ec == std::errc::invalid_argument;
+        result.error = (notRegular ? "Failed to read file: " : "Failed to open file: ") + path.string();
+        return result;
+    }
+    Bytes bytes(static_cast<std::size_t>(in.size()));
+    if (!readExact(in, bytes.data(), bytes.size())) {
+        result.error = "Failed to read file: " + path.string();
+        return result;
+    }
+    in.close();
+    return parsePrayArchive(bytes);
+}
+
+std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete) {
+    std::vector<PrayBlockHeader> out;
+    if (complete) *complete = false;
+    fs::InputFile in;
+    if (!openArchive(path, in)) return out;
+    const std::uint64_t size = in.size();
+    if (size < 4 + PrayHeaderSize) {
+        if (complete) *complete = size == 4;
+        return out;
+    }
+    std::uint64_t pos = 4;
+    std::array<std::uint8_t, PrayHeaderSize> buf{};
+    std::error_code ec;
+    for (;;) {
+        if (!readExact(in, buf.data(), buf.size())) return out;
+        RawHeader h = decodeHeader(buf.data());
+        const std::uint64_t e = pos + PrayHeaderSize + h.storedSize;
+        if (e > size) return out;
+        out.push_back({h.type, displayName(h.rawName), h.storedSize, h.size, h.flags});
+        if (!in.seek(e, ec)) return out;
+        pos = e;
+        if (pos + PrayHeaderSize > size) break;
+    }
+    if (complete) *complete = pos == size;
+    return out;
+}
+
+std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type) {
+    std::vector<PrayBlock> out;
+    fs::InputFile in;
+    if (!openArchive(path, in)) return out;
+    const std::uint64_t size = in.size();
+    if (size < 4 + PrayHeaderSize) return out;
+    std::uint64_t pos = 4;
+    std::array<std::uint8_t, PrayHeaderSize> buf{};
+    std::error_code ec;
+    while (pos + PrayHeaderSize <= size) {
+        if (!readExact(in, buf.data(), buf.size())) break;
+        RawHeader h = decodeHeader(buf.data());
+        const std::uint64_t e = pos + PrayHeaderSize + h.storedSize;
+        if (e > size) break;
+        if (h.type == type) {
+            // The data lies inside the file (checked above), so this allocation is backed by real bytes.
+            Bytes stored(h.storedSize);
+            if (!readExact(in, stored.data(), stored.size())) break;
+            PrayBlock block;
+            bool usable = true;
+            if (h.flags & PrayCompressedFlag) {
+                block.data = inflateBlock(stored.data(), h.storedSize, h.size);
+                usable = !block.data.empty() || h.size == 0;
+            } else {
+                block.data = std::move(stored);
+            }
+            if (usable) {
+                block.type = std::move(h.type);
+                block.name = std::move(h.rawName);
+                block.flags = h.flags;
+                out.push_back(std::move(block));
+            }
+        }
+        if (!in.seek(e, ec)) break;
+        pos = e;
+    }
+    return out;
+}
+
+bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks) {
+    fs::ReplacementFile file(path);
+    std::error_code ec;
+    if (!file.open(ec)) return false;
+    if (!file.write("PRAY", ec)) return false;
+    for (const PrayBlock& block : blocks) {
+        // The format's 32-bit sizes cannot describe more; refuse rather than write a corrupt archive.
+        if (block.data.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+        Bytes header(PrayHeaderSize, 0);
+        std::memcpy(header.data(), block.type.data(), std::min<std::size_t>(block.type.size(), 4));
+        std::memcpy(header.data() + 4, block.name.data(), std::min(block.name.size(), PrayNameSize));
+        std::uint32_t flags = block.flags;
+        Bytes compressed;
+        ByteView stored = block.data;
+        if (flags & PrayCompressedFlag) {
+            uLongf length = compressBound(static_cast<uLong>(block.data.size()));
+            compressed.resize(length);
+            int r = compress2(compressed.data(), &length, block.data.data(), static_cast<uLong>(block.data.size()), 9);
+            if (r == Z_OK && length > 0 && length <= std::numeric_limits<std::uint32_t>::max()) {
+                compressed.resize(length);
+                stored = compressed;
+            } else if (!block.data.empty()) {
+                flags &= ~PrayCompressedFlag;
+            }
+        }
+        auto put = [&](std::size_t at, std::uint64_t v) {
+            for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        put(132, stored.size());
+        put(136, block.data.size());
+        put(140, flags);
+        if (!file.write(asChars(header), ec) || !file.write(asChars(stored), ec)) return false;
+    }
+    return file.commit(ec);
+}
+
+std::string describeUnreadableBlocks(const PrayReadResult& result) {
+    const auto& list = result.unreadableBlocks;
+    if (list.empty()) return {};
+    std::string text = list.size() == 1 ? "unreadable data in block " : "unreadable data in blocks ";
+    const std::size_t shown = std::min<std::size_t>(3, list.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += ", ";
+        text += "'" + list[i].second + "'";
+    }
+    if (list.size() > shown) text += " and " + std::to_string(list.size() - shown) + " more";
+    return text;
+}
+
+std::string blockName(const PrayBlock& block) { return displayName(block.name); }
+
+std::string toUtf8(std::string_view bytes) {
+    if (wellFormedUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char ch : bytes) {
+        auto b = static_cast<std::uint8_t>(ch);
+        if (b < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string encodeLike(std::string_view newName, std::string_view rawName) {
+    if (wellFormedUtf8(rawName)) return std::string(newName);
+    std::string out;
+    for (std::size_t i = 0; i < newName.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(newName[i]);
+        if (b < 0x80) {
+            out.push_back(newName[i]);
+            continue;
+        }
+        auto next = i + 1 < newName.size() ? static_cast<std::uint8_t>(newName[i + 1]) : 0;
+        if ((b == 0xC2 || b == 0xC3) && next >= 0x80 && next <= 0xBF) {
+            out.push_back(static_cast<char>(((b & 0x03) << 6) | (next & 0x3F)));
+            ++i;
+            continue;
+        }
+        return std::string(newName);  // a character outside Latin-1
+    }
+    return out;
+}
+
+std::vector<const PrayBlock*> blocksOfType(const PrayReadResult& result, std::string_view type) {
+    std::vector<const PrayBlock*> out;
+    for (const PrayBlock& b : result.blocks)
+        if (b.type == type) out.push_back(&b);
+    return out;
+}
+
+}  // namespace qv

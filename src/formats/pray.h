@@ -1,0 +1,62 @@
+// PRAY archives (agents, exported creatures): read whole, indexed by headers only, read by block
+// type, and written back through a ".new" file and one rename. Readers never throw for bad bytes;
+// they report through ok/error/truncated, an empty list or the `complete` flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/fs.h"
+#include "formats/bytes.h"
+
+namespace qv {
+
+inline constexpr std::uint64_t PrayHeaderSize = 144;
+inline constexpr std::size_t PrayNameSize = 128;
+inline constexpr std::uint32_t PrayCompressedFlag = 1;
+
+struct PrayBlock {
+    std::string type;  // cut at the first zero byte
+    std::string name;  // all 128 raw bytes, zero padding included; see blockName
+    Bytes data;        // uncompressed
+    std::uint32_t flags = 0;
+
+    // A "FILE" block whose name ends in "." + extension (ASCII case ignored).
+    bool isFileWithExtension(std::string_view extension) const;
+};
+
+struct PrayReadResult {
+    bool ok = false;
+    std::string error;
+    bool truncated = false;
+    std::vector<std::pair<std::string, std::string>> unreadableBlocks;  // (type, display name)
+    std::vector<PrayBlock> blocks;
+};
+
+struct PrayBlockHeader {
+    std::string type;
+    std::string name;  // cut at the first zero byte, as UTF-8
+    std::uint32_t storedSize = 0;
+    std::uint32_t size = 0;
+    std::uint32_t flags = 0;
+};
+
+PrayReadResult parsePrayArchive(ByteView bytes);
+PrayReadResult readPrayFile(const fs::Path& path);
+std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete = nullptr);
+std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type);
+bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks);
+std::string describeUnreadableBlocks(const PrayReadResult& result);
+
+// The decompressed bytes, or empty on any failure (ratio, zlib error, wrong length).
+Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize);
+
+std::string blockName(const PrayBlock& block);
+std::string toUtf8(std::string_view bytes);
+std::string encodeLike(std::string_view newName, std::string_view rawName);
+std::vector<const PrayBlock*> blocksOfType(const PrayReadResult& result, std::string_view type);
+
+}  // namespace qv

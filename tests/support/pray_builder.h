@@ -1,0 +1,50 @@
+// Builds PRAY archives block by block from the byte layout: "PRAY", then per block a 144-byte
+// header (type 4, name 128, stored size, size, flags) and the stored bytes. Tag blocks are built
+// with TagBlockBuilder. Everything is raw bytes, so a test can break any single field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/bytes.h"
+
+namespace qv::test {
+
+// zlib stream of the bytes (level 9).
+std::string zlibCompress(std::string_view data);
+
+class PrayBuilder {
+public:
+    PrayBuilder();  // starts with "PRAY"
+    // A block whose sizes agree with its data; compressed blocks get flag bit 0 and a zlib stream.
+    PrayBuilder& block(std::string_view type, std::string_view name, std::string_view data, bool compressed = false);
+    // A header with every field given; name is zero-padded (or cut) to 128 bytes.
+    PrayBuilder& header(std::string_view type, std::string_view name, std::uint32_t storedSize, std::uint32_t size,
+                        std::uint32_t flags);
+    PrayBuilder& raw(std::string_view bytes);
+    const std::string& str() const { return bytes_; }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::string bytes_;
+};
+
+class TagBlockBuilder {
+public:
+    TagBlockBuilder& integer(std::string_view name, std::uint32_t value);
+    TagBlockBuilder& string(std::string_view name, std::string_view value);
+    // Declared counts other than the number of tags added, for broken blocks.
+    TagBlockBuilder& declareIntegers(std::uint32_t n);
+    TagBlockBuilder& declareStrings(std::uint32_t n);
+    std::string str() const;
+
+private:
+    std::string ints_, strings_;
+    std::uint32_t intCount_ = 0, stringCount_ = 0;
+    bool intOverride_ = false, stringOverride_ = false;
+};
+
+std::string u32le(std::uint32_t v);
+
+}  // namespace qv::test
