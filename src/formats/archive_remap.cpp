@@ -199,36 +199,38 @@ std::int64_t remapAgentArchive(std::vector<PrayBlock>& blocks, const std::vector
         if (!agent && !eggs) continue;
         TagBlock tags = parseTagBlock(block.data);
         if (!tags.ok) continue;
-        bool changed = rewriteStringTags(tags, [&](const std::string& name,
-                                                   const std::string& v) -> std::optional<std::string> {
-            enum class Kind { Script, File, Genome, None } kind = Kind::None;
-            if (agent && isScriptTagName(name))
-                kind = Kind::Script;
-            else if (name.find("Dependency") != std::string::npos && name.find("Category") == std::string::npos &&
-                     name.find("Count") == std::string::npos)
-                kind = Kind::File;
-            else if (eggs && isGeneticsTag(name))
-                kind = Kind::Genome;
-            else if (eggs && (name == "Egg Glyph File" || name == "Egg Glyph File 2" || name == "Egg Gallery male" ||
-                              name == "Egg Gallery female"))
-                kind = Kind::File;
-            else if (agent && (name == "Agent Animation File" || name == "Agent Animation Gallery"))
-                kind = Kind::File;
-            switch (kind) {
-                case Kind::Script:
-                    if ((fileRenames.empty() && stemRenames.empty()) || v.empty() ||
-                        v.find('"') == std::string::npos)
-                        return v;
-                    return rewriteScriptReferences(v, fileRenames, stemRenames);
-                case Kind::Genome: return resolveGenomeTag(v, renameTable);
-                case Kind::File: {
-                    std::string n = remapGalleryName(v, mappings);
-                    return renameTable ? applyRenameTable(*renameTable, n) : n;
+        bool changed =
+            rewriteStringTags(tags, [&](const std::string& name, const std::string& v) -> std::optional<std::string> {
+                enum class Kind { Script, File, Genome, None } kind = Kind::None;
+                if (agent && isScriptTagName(name))
+                    kind = Kind::Script;
+                else if (name.find("Dependency") != std::string::npos && name.find("Category") == std::string::npos &&
+                         name.find("Count") == std::string::npos)
+                    kind = Kind::File;
+                else if (eggs && isGeneticsTag(name))
+                    kind = Kind::Genome;
+                else if (eggs && (name == "Egg Glyph File" || name == "Egg Glyph File 2" ||
+                                  name == "Egg Gallery male" || name == "Egg Gallery female"))
+                    kind = Kind::File;
+                else if (agent && (name == "Agent Animation File" || name == "Agent Animation Gallery"))
+                    kind = Kind::File;
+                switch (kind) {
+                    case Kind::Script:
+                        if ((fileRenames.empty() && stemRenames.empty()) || v.empty() ||
+                            v.find('"') == std::string::npos)
+                            return v;
+                        return rewriteScriptReferences(v, fileRenames, stemRenames);
+                    case Kind::Genome:
+                        return resolveGenomeTag(v, renameTable);
+                    case Kind::File: {
+                        std::string n = remapGalleryName(v, mappings);
+                        return renameTable ? applyRenameTable(*renameTable, n) : n;
+                    }
+                    case Kind::None:
+                        break;
                 }
-                case Kind::None: break;
-            }
-            return std::nullopt;
-        });
+                return std::nullopt;
+            });
         if (changed) {
             block.data = serializeTagBlock(tags);
             ++count;

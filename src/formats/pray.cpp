@@ -112,23 +112,31 @@ Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::ui
     if (inflateInit(&zs) != Z_OK) return {};
     Bytes out;
     out.reserve(std::min<std::size_t>(expectedSize, InflateWindow));
-    auto window = std::make_unique<std::uint8_t[]>(InflateWindow);
+    // Output goes straight into the result, one window at a time and never past the declared size;
+    // once that size is reached, a small spill buffer catches any excess.
+    std::array<std::uint8_t, 64> spill{};
     zs.next_in = const_cast<Bytef*>(stored);
     zs.avail_in = storedSize;
     bool ended = false;
     for (;;) {
-        zs.next_out = window.get();
-        zs.avail_out = InflateWindow;
-        int r = inflate(&zs, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
-        std::size_t produced = InflateWindow - zs.avail_out;
-        if (out.size() + produced > expectedSize) break;
-        if (out.capacity() < out.size() + produced) {
-            // Grow only as far as the declared size: the output never exceeds it.
-            std::size_t want = std::max(out.capacity() * 2, out.size() + produced);
-            out.reserve(std::min<std::size_t>(want, expectedSize));
+        const std::size_t have = out.size();
+        const std::size_t room = std::min<std::size_t>(InflateWindow, expectedSize - have);
+        if (room > 0) {
+            if (out.capacity() < have + room)
+                out.reserve(std::min<std::size_t>(std::max(out.capacity() * 2, have + room), expectedSize));
+            out.resize(have + room);
+            zs.next_out = out.data() + have;
+            zs.avail_out = static_cast<uInt>(room);
+        } else {
+            zs.next_out = spill.data();
+            zs.avail_out = spill.size();
         }
-        out.insert(out.end(), window.get(), window.get() + produced);
+        const std::size_t window = zs.avail_out;
+        int r = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = window - zs.avail_out;
+        if (room > 0) out.resize(have + produced);
+        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
+        if (room == 0 && produced > 0) break;  // more than the declared size
         if (r == Z_STREAM_END) {
             ended = true;
             break;
@@ -208,13 +216,15 @@ PrayReadResult readPrayFile(const fs::Path& path) {
         result.error = (notRegular ? "Failed to read file: " : "Failed to open file: ") + path.string();
         return result;
     }
-    Bytes bytes(static_cast<std::size_t>(in.size()));
-    if (!readExact(in, bytes.data(), bytes.size())) {
+    // The file's own size: these bytes exist. Left uninitialised, as they are overwritten at once.
+    const auto size = static_cast<std::size_t>(in.size());
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!readExact(in, bytes.get(), size)) {
         result.error = "Failed to read file: " + path.string();
         return result;
     }
     in.close();
-    return parsePrayArchive(bytes);
+    return parsePrayArchive(ByteView(bytes.get(), size));
 }
 
 std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete) {

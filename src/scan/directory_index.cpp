@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
-#include "records/package_files.h"
 #include "records/sha1.h"
 #include "scan/breed_scanner.h"
 
@@ -23,6 +22,48 @@ void appendNameIgnoringCase(std::vector<std::string>& names, std::string_view na
     names.emplace_back(name);
 }
 
+// Calls visit(name) for the regular files, and links that lead to one, directly in dir, in
+// listing order. The listing's own entry type spares a status call per file, and bare names
+// spare building a path for each.
+template <class Visit>
+bool forEachRegularFileName(const fs::Path& dir, Visit&& visit, std::string& error) {
+    std::error_code ec;
+    const bool complete = fs::forEachEntry(
+        dir,
+        [&](const fs::DirEntry& entry) {
+            bool regular = entry.type == fs::FileType::regular;
+            if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
+                entry.type == fs::FileType::none) {
+                std::error_code statusError;
+                const fs::Status s = fs::status(dir / entry.name, statusError);
+                regular = !statusError && s.isRegular();
+            }
+            if (regular) visit(entry.name);
+            return true;
+        },
+        ec);
+    if (!complete || ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+// What a breed file's extension (as parsed, without its dot) makes of it, in any letter case.
+// The sprite kinds are numbered as their sprite format index.
+enum class FileKind { C16 = 0, S16 = 1, S32 = 2, BodyData, Other };
+FileKind fileKindOf(std::string_view extension) {
+    if (extension.size() != 3) return FileKind::Other;
+    const char a = toLowerAsciiChar(extension[0]);
+    const char b = toLowerAsciiChar(extension[1]);
+    const char c = toLowerAsciiChar(extension[2]);
+    if (a == 'c' && b == '1' && c == '6') return FileKind::C16;
+    if (a == 's' && b == '1' && c == '6') return FileKind::S16;
+    if (a == 's' && b == '3' && c == '2') return FileKind::S32;
+    if (a == 'a' && b == 't' && c == 't') return FileKind::BodyData;
+    return FileKind::Other;
+}
+
 enum class UppercaseFix {
     Renamed,    // the file now carries the corrected name
     Kept,       // left as found; reported
@@ -34,7 +75,7 @@ enum class UppercaseFix {
 // system ignores case and that something is this very file.
 class UppercaseFixer {
 public:
-    UppercaseFixer(const fs::Path& dir, const std::vector<std::string>& listed) : dir_(dir), listed_(listed) {}
+    explicit UppercaseFixer(const fs::Path& dir) : dir_(dir) {}
 
     UppercaseFix fix(const std::string& name, const std::string& corrected) {
         const fs::Path entry = dir_ / name;
@@ -45,10 +86,12 @@ public:
         if (ec || !self.isRegular()) return UppercaseFix::Kept;
         const fs::Status there = fs::symlinkStatus(target, ec);
         if (ec) return UppercaseFix::Kept;
-        if (!there.exists() || !isListed(corrected)) {
+        const bool anotherEntry = there.exists() && isListed(corrected);
+        if (there.exists() && !names_) return UppercaseFix::Kept;  // the folder could not be listed again
+        if (!anotherEntry) {
             // Never replaces a file that turned up under the corrected name meanwhile.
             if (!fs::renameNoReplace(entry, target, ec)) return UppercaseFix::Kept;
-            names().insert(corrected);
+            if (names_) names_->insert(corrected);
             return UppercaseFix::Renamed;
         }
         // Removing the entry a linked twin leads to would leave the link dangling.
@@ -61,34 +104,40 @@ public:
     }
 
 private:
-    // Built on first need only: most folders hold no upper-case slot letter at all.
-    std::unordered_set<std::string>& names() {
-        if (!names_) names_.emplace(listed_.begin(), listed_.end());
-        return *names_;
+    // The folder's names, listed once on first need: most folders hold no upper-case slot letter.
+    bool isListed(const std::string& name) {
+        if (!listingTried_) {
+            listingTried_ = true;
+            std::unordered_set<std::string> names;
+            std::string error;
+            if (forEachRegularFileName(
+                    dir_, [&](const std::string& n) { names.insert(n); }, error))
+                names_.emplace(std::move(names));
+        }
+        return names_ && names_->count(name) != 0;
     }
-    bool isListed(const std::string& name) { return names().count(name) != 0; }
 
     const fs::Path& dir_;
-    const std::vector<std::string>& listed_;
+    bool listingTried_ = false;
     std::optional<std::unordered_set<std::string>> names_;
 };
 
-void recordFile(BreedFileSet& record, BreedScanner::DirectoryKind kind, const ParsedBreedFileName& parsed,
-                bool female, const std::string& extension, std::string_view fileName) {
+void recordFile(BreedFileSet& record, FileKind fileKind, const ParsedBreedFileName& parsed, bool female,
+                std::string_view fileName) {
     const bool regularPart = isLowerLetter(parsed.partLetter);
     const int part = parsed.partLetter - 'a';
-    if (kind == BreedScanner::DirectoryKind::Sprites) {
-        if (!parsed.overlayPrefix.empty())
-            appendNameIgnoringCase(record.overlayNames, fileName);
-        else if (regularPart)
-            record.sprites.set(spriteBit(part, parsed.ageDigit, female, spriteFormatIndex(extension)));
-        else
-            appendNameIgnoringCase(record.otherSpriteNames, fileName);
-    } else {
+    const int sex = female ? 1 : 0;
+    if (fileKind == FileKind::BodyData) {
         if (regularPart)
-            record.bodyData.set(bodyDataBit(part, parsed.ageDigit, female));
+            record.bodyData.set(bodyDataBit(part, parsed.ageDigit, sex));
         else
             appendNameIgnoringCase(record.otherBodyDataNames, fileName);
+    } else if (!parsed.overlayPrefix.empty()) {
+        appendNameIgnoringCase(record.overlayNames, fileName);
+    } else if (regularPart) {
+        record.sprites.set(spriteBit(part, parsed.ageDigit, sex, static_cast<int>(fileKind)));
+    } else {
+        appendNameIgnoringCase(record.otherSpriteNames, fileName);
     }
 }
 
@@ -105,36 +154,41 @@ void BreedScanner::indexDirectory(const fs::Path& dir, DirectoryIndex& index, Di
     const fs::Status folder = fs::status(dir, ec);
     if (ec || !folder.exists()) return;
 
-    // The whole listing comes first, so renames below cannot make the walk meet a file twice.
-    std::vector<std::string> listed;
-    std::string error;
-    const bool complete =
-        forEachRegularFile(dir, [&](const fs::Path& file) { listed.push_back(file.filename().string()); }, error);
-
-    UppercaseFixer fixer(dir, listed);
+    UppercaseFixer fixer(dir);
     std::string corrected;
-    for (const std::string& name : listed) {
-        std::optional<ParsedBreedFileName> parsed = parseBreedFileName(name);
-        if (!parsed) continue;
+    // Map nodes never move, so a flat table of every possible key spares a hash lookup per file.
+    std::vector<BreedFileSet*> recordOfKey(genus::Count * 256, nullptr);
+    auto indexFile = [&](const std::string& name) {
+        const std::optional<ParsedBreedFileName> parsed = parseBreedFileName(name);
+        if (!parsed) return;
         const GenusAndSex genusAndSex = decodeGenusSexDigit(parsed->genusSexDigit);
-        const std::string extension = "." + toLowerAscii(parsed->extension);
-        const bool accepted = (kind == DirectoryKind::Sprites && isSpriteExtension(extension)) ||
-                              (kind == DirectoryKind::BodyData && extension == ".att");
+        const FileKind fileKind = fileKindOf(parsed->extension);
+        const bool accepted = (kind == DirectoryKind::Sprites && fileKind <= FileKind::S32) ||
+                              (kind == DirectoryKind::BodyData && fileKind == FileKind::BodyData);
 
         std::string_view fileName = name;
         if (accepted && parsed->slotCodeText.size() == 1 && isUpperLetter(parsed->slotCodeText[0])) {
             corrected = composeBreedFileName(parsed->partLetter, parsed->genusSexDigit, parsed->ageDigit,
                                              parsed->slotNumber, parsed->extension, parsed->overlayPrefix);
             switch (fixer.fix(name, corrected)) {
-                case UppercaseFix::Renamed: fileName = corrected; break;
-                case UppercaseFix::Kept: index.uppercaseNames.push_back(name); break;
-                case UppercaseFix::Duplicate: continue;
+                case UppercaseFix::Renamed:
+                    fileName = corrected;
+                    break;
+                case UppercaseFix::Kept:
+                    index.uppercaseNames.push_back(name);
+                    break;
+                case UppercaseFix::Duplicate:
+                    return;
             }
         }
 
-        BreedFileSet& record = index.records[slotKey(genusAndSex.genus, parsed->slotNumber)];
-        if (accepted) recordFile(record, kind, *parsed, genusAndSex.female, extension, fileName);
-    }
+        const std::uint32_t key = slotKey(genusAndSex.genus, parsed->slotNumber);
+        BreedFileSet*& record = recordOfKey[key];
+        if (!record) record = &index.records[key];
+        if (accepted) recordFile(*record, fileKind, *parsed, genusAndSex.female, fileName);
+    };
+    std::string error;
+    const bool complete = forEachRegularFileName(dir, indexFile, error);
 
     if (!complete && warnings)
         warnings->push_back(dir.string() + " could not be fully read (" + error +

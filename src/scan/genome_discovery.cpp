@@ -33,7 +33,8 @@ std::vector<fs::Path> BreedScanner::findGenomeFiles(const fs::Path& dir, std::ve
             if (startsWithGenomeMarker(file))
                 found.push_back(file);
             else if (warnings)
-                warnings->push_back(file.string() + " could not be read as a genome. Its slot was not included in the scan.");
+                warnings->push_back(file.string() +
+                                    " could not be read as a genome. Its slot was not included in the scan.");
         },
         error);
     if (!complete && warnings)

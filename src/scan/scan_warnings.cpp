@@ -72,7 +72,8 @@ std::vector<std::string> invalidBodyPartNamesOf(const SlotGrid& grid) {
         for (int slot = 0; slot < SlotCount; ++slot) {
             const SlotGrid::Cell& cell = grid.at(genus, static_cast<unsigned char>(slot));
             if (!cell || cell->state != BreedState::ThirdParty) continue;
-            std::vector<std::string> invalid = invalidBodyPartNames(cell->files, genus, static_cast<std::uint8_t>(slot));
+            std::vector<std::string> invalid =
+                invalidBodyPartNames(cell->files, genus, static_cast<std::uint8_t>(slot));
             names.insert(names.end(), std::make_move_iterator(invalid.begin()), std::make_move_iterator(invalid.end()));
         }
     }

@@ -24,9 +24,12 @@ void trimCapacity(std::vector<T>& list) {
 
 const char* breedStateLabel(BreedState state) {
     switch (state) {
-        case BreedState::Empty: return "Available";
-        case BreedState::Official: return "Official";
-        case BreedState::ThirdParty: return "Third-Party";
+        case BreedState::Empty:
+            return "Available";
+        case BreedState::Official:
+            return "Official";
+        case BreedState::ThirdParty:
+            return "Third-Party";
     }
     return "Unknown";
 }
@@ -78,10 +81,14 @@ SlotGrid::SlotGrid()
 
 std::unique_ptr<SlotGrid::Cell[]>& SlotGrid::tableOf(Genus genus) {
     switch (genus) {
-        case genus::Grendel: return grendel_;
-        case genus::Ettin: return ettin_;
-        case genus::Geat: return geat_;
-        default: return norn_;
+        case genus::Grendel:
+            return grendel_;
+        case genus::Ettin:
+            return ettin_;
+        case genus::Geat:
+            return geat_;
+        default:
+            return norn_;
     }
 }
 

@@ -36,7 +36,7 @@ SlotScoreFunction rescanSlotScore(const DirectoryIndex& primary, const Directory
 SlotScoreFunction agentSlotScore(const std::set<SlotKey>& breedFileSlots, const SlotInventory& inventory,
                                  const DirectoryIndex& primary, const DirectoryIndex& secondary) {
     return [&breedFileSlots, &inventory, &primary, &secondary](Genus genus, unsigned char slot,
-                                                              const std::set<BodyRegion>& regions) {
+                                                               const std::set<BodyRegion>& regions) {
         const BreedFileSet* first = findIndexRecord(primary, genus, slot);
         const BreedFileSet* second = findIndexRecord(secondary, genus, slot);
         const auto carried = inventory.find(SlotKey{genus, slot});

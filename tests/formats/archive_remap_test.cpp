@@ -33,7 +33,8 @@ std::string stringTag(const PrayBlock& b, const std::string& name) {
 TEST(CreatureArchive, MovesGenomesAndHeadGalleries) {
     const std::string mapped = genomeWithGenes({{0, 0, 0}, {1, 0, 0}});
     const std::string other = genomeWithGenes({{0, 9, 1}});
-    const std::string tags = TagBlockBuilder().integer("Age", 3).string("Head Gallery", "a00a").string("x", "a00a").str();
+    const std::string tags =
+        TagBlockBuilder().integer("Age", 3).string("Head Gallery", "a00a").string("x", "a00a").str();
     std::vector<PrayBlock> blocks{block("GENE", "g1", mapped), block("GENE", "g2", other), block("DSEX", "d", tags),
                                   block("SFAM", "s", TagBlockBuilder().string("Head Gallery", "b10a").str()),
                                   block("EXPC", "e", tags.substr(0, tags.size() - 1))};
@@ -50,7 +51,8 @@ TEST(CreatureArchive, MovesGenomesAndHeadGalleries) {
     EXPECT_EQ(blocks[1].data, original[1].data);
     EXPECT_EQ(stringTag(blocks[2], "Head Gallery"), "a001b");
     EXPECT_EQ(stringTag(blocks[2], "x"), "a00a");
-    EXPECT_EQ(parseTagBlock(blocks[2].data).integerTags, (std::vector<std::pair<std::string, std::uint32_t>>{{"Age", 3}}));
+    EXPECT_EQ(parseTagBlock(blocks[2].data).integerTags,
+              (std::vector<std::pair<std::string, std::uint32_t>>{{"Age", 3}}));
     EXPECT_EQ(blocks[3].data, original[3].data);
     EXPECT_EQ(blocks[4].data, original[4].data);  // not a readable tag block
 }
@@ -60,12 +62,12 @@ TEST(AgentArchive, RenamesFileBlocksAndCountsEachOnce) {
     FileRenameTable table;
     table.renames["renamed.gen"] = "n.renamed.gen";
     table.renames[std::string("caf\xc3\xa9.c16")] = "\xc3\xa9t\xc3\xa9.c16";
-    table.renames["long.c16"] = std::string(125, 'l') + ".c16";   // 129 bytes
-    table.renames["fits.c16"] = std::string(124, 'f') + ".c16";   // 128 bytes
-    std::vector<PrayBlock> blocks{block("FILE", "Norn.GEN", genome),          block("FILE", "renamed.gen", genome),
-                                  block("FILE", "a00a.c16", "sprite"),        block("FILE", "caf\xe9.c16", "s"),
-                                  block("FILE", "long.c16", "s"),             block("FILE", "fits.c16", "s"),
-                                  block("FILE", "b10a.c16", "other breed"),   block("FILE", "x.gen", "not a genome")};
+    table.renames["long.c16"] = std::string(125, 'l') + ".c16";  // 129 bytes
+    table.renames["fits.c16"] = std::string(124, 'f') + ".c16";  // 128 bytes
+    std::vector<PrayBlock> blocks{block("FILE", "Norn.GEN", genome),        block("FILE", "renamed.gen", genome),
+                                  block("FILE", "a00a.c16", "sprite"),      block("FILE", "caf\xe9.c16", "s"),
+                                  block("FILE", "long.c16", "s"),           block("FILE", "fits.c16", "s"),
+                                  block("FILE", "b10a.c16", "other breed"), block("FILE", "x.gen", "not a genome")};
     std::vector<std::string> tooLong;
     EXPECT_EQ(remapAgentArchive(blocks, kNorn0To27, &table, tooLong), 5);
     EXPECT_EQ(blockName(blocks[0]), "Norn.GEN");
@@ -181,8 +183,8 @@ TEST(AgentArchive, ResolvesGenomeTagsThroughTheRenameTable) {
             table = *c.table;
             table.genomePrefix = c.prefix;
         }
-        std::vector<PrayBlock> blocks{
-            block("EGGS", "egg", TagBlockBuilder().string("Mother Genetic File", c.value).string("Genetics", c.value).str())};
+        std::vector<PrayBlock> blocks{block(
+            "EGGS", "egg", TagBlockBuilder().string("Mother Genetic File", c.value).string("Genetics", c.value).str())};
         std::vector<std::string> tooLong;
         remapAgentArchive(blocks, kNorn0To27, c.table ? &table : nullptr, tooLong);
         EXPECT_EQ(stringTag(blocks[0], "Mother Genetic File"), c.expected) << c.value << " " << c.prefix;

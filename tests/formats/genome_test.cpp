@@ -54,7 +54,7 @@ TEST(Genome, ReducesRegionAndSpeciesBytes) {
         std::uint8_t regionByte, speciesByte;
         BodyRegion region;
         Genus genus;
-    } cases[] = {{0, 0, 0, 0}, {5, 3, 5, 3}, {7, 4, 1, 0}, {6, 5, 0, 0},
+    } cases[] = {{0, 0, 0, 0},  {5, 3, 5, 3}, {7, 4, 1, 0}, {6, 5, 0, 0},
                  {11, 6, 5, 1}, {0, 7, 0, 2}, {0, 8, 0, 3}, {0, 255, 0, 0}};
     for (const Case& c : cases) {
         GenomeBuilder b;

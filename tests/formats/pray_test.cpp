@@ -38,8 +38,8 @@ TEST(PrayArchive, ReportsMissingHeadersAndTruncation) {
         {"PRAY", true, false, 0, ""},
         {"PRAY" + std::string(96, 'x'), false, true, 0, "The archive ends in the middle of a block header"},
         {good + std::string(10, 'x'), true, true, 1, "The archive ends in the middle of a block header"},
-        {PrayBuilder().block("FILE", "a.c16", "abc").header("FILE", "b.att", 5, 5, 0).raw("1234").str(), true, true,
-         1, "The archive ends before 'b.att' is complete"},
+        {PrayBuilder().block("FILE", "a.c16", "abc").header("FILE", "b.att", 5, 5, 0).raw("1234").str(), true, true, 1,
+         "The archive ends before 'b.att' is complete"},
         {PrayBuilder().header("FILE", "b.att", 5, 5, 0).raw("1234").str(), false, true, 0,
          "The archive ends before 'b.att' is complete"},
         // A stored size near 4 GiB must not wrap the end offset.
@@ -164,8 +164,7 @@ TEST(PrayFile, ReadFailuresNameThePath) {
 
 TEST(PrayFile, IndexListsWholeBlocksFromHeadersOnly) {
     TempDir dir;
-    const std::string two =
-        PrayBuilder().block("FILE", "caf\xe9.c16", "abc").block("EGGS", "egg", "zzzz", true).str();
+    const std::string two = PrayBuilder().block("FILE", "caf\xe9.c16", "abc").block("EGGS", "egg", "zzzz", true).str();
     struct Case {
         std::string bytes;
         std::size_t entries;
@@ -253,8 +252,7 @@ TEST(PrayFile, WriteRoundTripsBytesAndNames) {
 
 TEST(PrayFile, FailedWriteKeepsTheOriginalAndNoTemporary) {
     const std::string original = PrayBuilder().block("FILE", "a.c16", "old").str();
-    const std::vector<PrayBlock> blocks{{"FILE", "a.c16", Bytes{'n', 'e', 'w'}, 1},
-                                        {"FILE", "b.c16", Bytes{'b'}, 0}};
+    const std::vector<PrayBlock> blocks{{"FILE", "a.c16", Bytes{'n', 'e', 'w'}, 1}, {"FILE", "b.c16", Bytes{'b'}, 0}};
     for (unsigned n = 1;; ++n) {
         TempDir dir;
         const fs::Path path = dir / "a.agent";
@@ -303,10 +301,10 @@ TEST(PrayNames, ConvertsBetweenLatin1AndUtf8) {
         {"caf\xe9", "caf\xc3\xa9"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         {"\xe2\x82\xac", "\xe2\x82\xac"},
-        {"\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},        // overlong
-        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},        // surrogate
+        {"\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},              // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // surrogate
         {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // beyond U+10FFFF
-        {"\xc3", "\xc3\x83"},                                 // cut sequence
+        {"\xc3", "\xc3\x83"},                                      // cut sequence
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(toUtf8(c.in), c.utf8) << c.in;
@@ -326,7 +324,7 @@ TEST(PrayNames, FileWithExtension) {
         const char* type;
         const char* name;
         bool gen;
-    } cases[] = {{"FILE", "Norn.GEN", true}, {"FILE", "a.gen", true},  {"FILE", ".gen", false},
+    } cases[] = {{"FILE", "Norn.GEN", true}, {"FILE", "a.gen", true},   {"FILE", ".gen", false},
                  {"FILE", "gen", false},     {"FILE", "a.cgen", false}, {"FILE", "a.gen.c16", false},
                  {"EGGS", "x.gen", false},   {"FILEX", "x.gen", false}};
     for (const Case& c : cases) {

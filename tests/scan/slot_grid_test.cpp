@@ -46,9 +46,9 @@ TEST(SlotGrid, GenusValuesSelectTables) {
         Genus given;
         Genus table;
     };
-    for (const Case& c : {Case{genus::Norn, genus::Norn}, Case{genus::Grendel, genus::Grendel},
-                          Case{genus::Ettin, genus::Ettin}, Case{genus::Geat, genus::Geat}, Case{4, genus::Norn},
-                          Case{7, genus::Norn}, Case{255, genus::Norn}}) {
+    for (const Case& c :
+         {Case{genus::Norn, genus::Norn}, Case{genus::Grendel, genus::Grendel}, Case{genus::Ettin, genus::Ettin},
+          Case{genus::Geat, genus::Geat}, Case{4, genus::Norn}, Case{7, genus::Norn}, Case{255, genus::Norn}}) {
         SlotGrid grid;
         grid.set(c.given, 3, thirdParty(c.table, 3));
         for (int g = 0; g < genus::Count; ++g)

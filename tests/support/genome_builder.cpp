@@ -2,7 +2,7 @@
 
 namespace qv::test {
 
-GenomeBuilder::GenomeBuilder() { raw("dna3"); }
+GenomeBuilder::GenomeBuilder() : bytes_{'d', 'n', 'a', '3'} {}
 
 GenomeBuilder& GenomeBuilder::gene(std::uint8_t type, std::uint8_t subtype, std::initializer_list<std::uint8_t> data) {
     raw("gene");
