@@ -88,7 +88,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
         runInBatches<GenomeParseTask>(genomeInputs, runGenomeParseTask, [](std::size_t) {});
 
     report("Processing genomes...", 20);
-    placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState);
+    placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState, settings);
     groupGenomeSlots(grid, genomeState);
 
     report("Parsing agent files...", 50);
@@ -114,7 +114,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
     pruneEmptySlots(grid, primaryIndex, secondaryIndex, agentSlots);
 
     report("Reading install records...", 93);
-    applyInstallRecords(grid, recordsRoot);
+    applyInstallRecords(grid, recordsRoot, settings);
     linkSlotsByArtwork(grid, agentResults);
 
     report("Finalizing...", 95);

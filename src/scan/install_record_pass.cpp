@@ -60,7 +60,7 @@ std::optional<SlotKey> installRecordSlotOf(const InstalledGenomes& table, const 
     return *found.begin();
 }
 
-void applyInstallRecords(SlotGrid& grid, const fs::Path& recordsRoot) {
+void applyInstallRecords(SlotGrid& grid, const fs::Path& recordsRoot, const AppSettings& settings) {
     if (recordsRoot.empty()) return;
     for (const auto& [g, s] : listManifests(recordsRoot)) {
         const SlotKey p{g, s};
@@ -80,7 +80,7 @@ void applyInstallRecords(SlotGrid& grid, const fs::Path& recordsRoot) {
                 made.genus = q.first;
                 made.state = BreedState::ThirdParty;
                 made.isPrimarySlot = false;
-                made.name = breedNameFor(appSettings(), q.first, q.second);
+                made.name = breedNameFor(settings, q.first, q.second);
                 grid.set(q.first, q.second, made);
                 members.push_back(q);
             } else if (cell->state == BreedState::ThirdParty) {

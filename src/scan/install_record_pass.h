@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/services/settings.h"
 #include "base/fs.h"
 #include "formats/genus.h"
 #include "records/install_manifest.h"
@@ -33,6 +34,6 @@ std::optional<SlotKey> installRecordSlotOf(const InstalledGenomes& table, const 
 
 // Links each installed breed's slots to its record's slot and to each other, creates the target
 // slots that have no record yet, and names unnamed member slots after the breed.
-void applyInstallRecords(SlotGrid& grid, const fs::Path& recordsRoot);
+void applyInstallRecords(SlotGrid& grid, const fs::Path& recordsRoot, const AppSettings& settings = appSettings());
 
 }  // namespace qv

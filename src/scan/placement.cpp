@@ -91,7 +91,8 @@ void readInstallRecordsForScan(const fs::Path& recordsRoot, GenomePlacementState
 }
 
 void placeGenomes(const std::vector<GenomeParseTask>& results, SlotGrid& grid, std::vector<std::string>& warnings,
-                  const DirectoryIndex& primary, const DirectoryIndex& secondary, GenomePlacementState& state) {
+                  const DirectoryIndex& primary, const DirectoryIndex& secondary, GenomePlacementState& state,
+                  const AppSettings& settings) {
     const SlotScoreFunction score = scanSlotScore(primary, secondary);
     for (const GenomeParseTask& result : results) {
         appendGenomeResultWarning(result, warnings);
@@ -131,7 +132,7 @@ void placeGenomes(const std::vector<GenomeParseTask>& results, SlotGrid& grid, s
                 for (const AppearanceGene& gene : result.genes)
                     if (gene.genus == key.first && gene.slot == key.second) record.appearanceGenes.push_back(gene);
                 mergeSlotFiles(record, key, primary, secondary);
-                record.name = breedNameFor(appSettings(), key.first, key.second);
+                record.name = breedNameFor(settings, key.first, key.second);
                 grid.set(key.first, key.second, record);
             }
         } else {

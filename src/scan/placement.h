@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/settings.h"
 #include "base/fs.h"
 #include "formats/genome.h"
 #include "formats/genus.h"
@@ -64,7 +65,8 @@ void readInstallRecordsForScan(const fs::Path& recordsRoot, GenomePlacementState
 
 // Places the genome results in order; failures and reserved-slot genes become warnings.
 void placeGenomes(const std::vector<GenomeParseTask>& results, SlotGrid& grid, std::vector<std::string>& warnings,
-                  const DirectoryIndex& primary, const DirectoryIndex& secondary, GenomePlacementState& state);
+                  const DirectoryIndex& primary, const DirectoryIndex& secondary, GenomePlacementState& state,
+                  const AppSettings& settings = appSettings());
 
 // Marks each genome's own slot and links the slots of breeds that span several.
 void groupGenomeSlots(SlotGrid& grid, GenomePlacementState& state);

@@ -229,5 +229,17 @@ TEST_F(BreedScanTest, SharedAgentFolderIsReadOnceAndSharedGeneticsTwice) {
                                            {"Puma.agents", "Puma Egg", false, true}}));
 }
 
+TEST_F(BreedScanTest, BreedNamesComeFromTheSettingsObjectGiven) {
+    // The process-wide settings hold a different name: the scan must not look there.
+    setBreedName(appSettings(), genus::Norn, 16, "Wrong");
+    setBreedName(settings, genus::Norn, 16, "Lynx");
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}, {1, 16, 0}}));
+    const GameDirectories primary = directoriesOf(ds);
+    const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
+    ASSERT_TRUE(result.grid.at(genus::Norn, 16));
+    EXPECT_EQ(result.grid.at(genus::Norn, 16)->name, "Lynx");
+    setBreedName(appSettings(), genus::Norn, 16, "");
+}
+
 }  // namespace
 }  // namespace qv
