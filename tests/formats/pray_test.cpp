@@ -40,8 +40,9 @@ TEST(PrayArchive, ReportsMissingHeadersAndTruncation) {
         {good + std::string(10, 'x'), true, true, 1, "The archive ends in the middle of a block header"},
         {PrayBuilder().block("FILE", "a.c16", "abc").header("FILE", "b.att", 5, 5, 0).raw("1234").str(), true, true, 1,
          "The archive ends before 'b.att' is complete"},
-        {PrayBuilder().header("FILE", "b.att", 5, 5, 0).raw("1234").str(), false, true, 0,
-         "The archive ends before 'b.att' is complete"},
+        // Messages show a Latin-1 name as UTF-8.
+        {PrayBuilder().header("FILE", "b\xe9.att", 5, 5, 0).raw("1234").str(), false, true, 0,
+         "The archive ends before 'b\xc3\xa9.att' is complete"},
         // A stored size near 4 GiB must not wrap the end offset.
         {PrayBuilder().header("FILE", "huge", 0xFFFFFFFFu, 0xFFFFFFFFu, 0).raw("x").str(), false, true, 0,
          "The archive ends before 'huge' is complete"},
