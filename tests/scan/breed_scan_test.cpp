@@ -205,6 +205,26 @@ TEST_F(BreedScanTest, ProgressReportsAtTheFixedPointsAndPerAgentBatch) {
     }
 }
 
+TEST_F(BreedScanTest, AgentResultsKeepListingOrderWhateverFinishesFirst) {
+    // Eleven eggs for Norn slot 40, over two batches; the first listed agent is by far the slowest.
+    const auto eggFor = [](const std::string& extra) {
+        PrayBuilder b;
+        if (!extra.empty()) b.block("FILE", "slow.gen", extra, true);
+        return b.block("EGGS", "Egg", TagBlockBuilder().string("Dependency 1", "a0428.c16").str()).str();
+    };
+    for (int i = 0; i < 11; ++i) ds.add("My Agents", "egg" + std::to_string(i) + ".agents", eggFor({}));
+    const std::vector<fs::Path> listed = BreedScanner::findAgentFiles(ds.myAgents(), nullptr);
+    ASSERT_EQ(listed.size(), 11u);
+    test::writeBytes(listed.front(), eggFor("dna3" + std::string(std::size_t{8} << 20, '\0')));
+
+    const GameDirectories primary = directoriesOf(ds);
+    const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
+    ASSERT_TRUE(result.grid.at(genus::Norn, 40));
+    std::vector<AgentFileEntry> want;
+    for (const fs::Path& path : listed) want.push_back({path.filename().string(), "Egg", true, true});
+    EXPECT_EQ(result.grid.at(genus::Norn, 40)->agentFiles, want);
+}
+
 TEST_F(BreedScanTest, SharedAgentFolderIsReadOnceAndSharedGeneticsTwice) {
     ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
     ds.add("My Agents", "Puma.agents",
