@@ -44,22 +44,37 @@ void mergeMappings(InstallManifest& record, const std::vector<GenusSlotMapping>&
 void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::Path& target,
                const std::string& tempBackup, std::vector<FileFailure>& failures) {
     const std::string& backup = entry.backupPath;
+    const bool hasCopy = !backup.empty() || !tempBackup.empty();
+    const char* const notRemoved = "could not remove the file this install wrote";
+    const char* const notPutBack = "could not put the original file back";
     std::error_code ec;
     const fs::Status st = fs::symlinkStatus(target, ec);
+    if (ec && !hasCopy && !entry.replacedExisting) {
+        // Nothing is known about the file, so it cannot be said to be gone.
+        failures.push_back({entry.name, entry.folderKey, notRemoved});
+        return;
+    }
     const bool present = !ec && st.exists();
     std::string copyFrom;
     if (present) {
-        // Someone changed the file after this install wrote it: their version is left alone.
-        if (!entry.sha1.empty() && sha1OfFile(target) != entry.sha1) return;
-        if (entry.replacedExisting && backup.empty() && tempBackup.empty()) return;
+        if (entry.replacedExisting && !hasCopy) return;  // the old content was never changed
+        if (!entry.sha1.empty()) {
+            const Sha1Hex now = sha1OfFile(target);
+            // A file that cannot be read may still hold this install's version: say so.
+            if (now.empty()) {
+                failures.push_back({entry.name, entry.folderKey, hasCopy ? notPutBack : notRemoved});
+                return;
+            }
+            // Someone changed the file after this install wrote it: their version is left alone.
+            if (now != entry.sha1) return;
+        }
         if (!backup.empty()) {
             copyFrom = backup;
         } else if (!tempBackup.empty()) {
             copyFrom = tempBackup;
         } else {
             fs::remove(target, ec);
-            if (ec || fs::exists(target))
-                failures.push_back({entry.name, entry.folderKey, "could not remove the file this install wrote"});
+            if (ec || fs::exists(target)) failures.push_back({entry.name, entry.folderKey, notRemoved});
             return;
         }
     } else {
@@ -67,7 +82,7 @@ void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::P
         if (copyFrom.empty()) return;
     }
     if (!fs::copyFile(copyFrom, target, true, ec)) {
-        failures.push_back({entry.name, entry.folderKey, "could not put the original file back"});
+        failures.push_back({entry.name, entry.folderKey, notPutBack});
         return;
     }
     if (!backup.empty()) writer.dropBackupCopy(backup);
