@@ -151,5 +151,49 @@ TEST(PlacePackageFiles, AnUnsafeNameFailsTheFileAndTheInstallRollsBack) {
     EXPECT_EQ(after, before);
 }
 
+// A failure at every mutating call of a placement and its commit: the install stands, or the game
+// folders are back as they were, with every difference named.
+TEST(PlacePackageFiles, AFailureAtAnyCallEndsInTheOldFoldersOrAStandingInstall) {
+    const std::string creature = test::PrayBuilder().block("GENE", "pet", genomeWithGenes({{1, 5, 0}})).str();
+    for (unsigned n = 1;; ++n) {
+        Placement p;
+        stdfs::create_directories(p.tmp / "systemp");
+        test::ScopedTempFolder systemTemp(p.tmp / "systemp");
+        writeBytes(p.ds.exportedCreatures / "Pet.creature", "an older pet");
+        writeBytes(p.ds.genetics / "a.gen", "an older genome");
+        const auto before = test::snapshotTree(p.tmp / "My Creatures");
+        const auto geneticsBefore = test::snapshotTree(p.ds.genetics);
+        InstallResult result;
+        bool committed = false;
+        bool fired = false;
+        {
+            InstallWriter writer({}, result.failures);
+            fs::ScopedFault fault(n, std::errc::io_error);
+            result.filesInstalled = placePackageFiles(
+                {fileBlock("a.gen", genomeWithGenes({{0, 5, 0}})), fileBlock("pet.creature", creature)}, p.mappings,
+                p.ds, p.collector, p.skipped, p.unreadable, p.reservedFF, p.noDestination, p.plan, writer, true,
+                p.choices, {});
+            committed = commitInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", p.mappings);
+            fired = fs::FaultInjection::fired();
+        }
+        EXPECT_TRUE(stdfs::is_empty(p.tmp / "systemp")) << n;
+        if (committed) {
+            EXPECT_TRUE(readPrayFile(p.ds.exportedCreatures / "Pet.creature").ok) << n;
+        } else {
+            EXPECT_TRUE(
+                test::unexplainedDifferences(before, test::snapshotTree(p.tmp / "My Creatures"), result.failures)
+                    .empty())
+                << n;
+            EXPECT_TRUE(test::unexplainedDifferences(geneticsBefore, test::snapshotTree(p.ds.genetics), result.failures)
+                            .empty())
+                << n;
+        }
+        if (!fired) {
+            EXPECT_TRUE(committed);
+            break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
