@@ -7,42 +7,17 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <random>
 #include <utility>
 
 #include "app/services/text_paths.h"
 #include "base/text.h"
 #include "formats/breed_file_set.h"
 #include "formats/name_helpers.h"
+#include "install/install_writer.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kTempPrefix = "qvn_install_";
-
-// TODO(instwriter): replace with the install writer's temporary-folder helpers once merged.
-fs::Path makeInstallTempFolder() {
-    std::error_code ec;
-    const fs::Path base = fs::tempDirectoryPath(ec);
-    if (ec) return {};
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> digits(100000, 999999);
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        fs::Path candidate = base / (std::string(kTempPrefix) + std::to_string(digits(random)));
-        if (fs::createDirectory(candidate, ec)) return candidate;
-        if (ec) return {};
-    }
-    return {};
-}
-
-void removeInstallTempFolder(const fs::Path& folder) {
-    if (folder.empty()) return;
-    std::error_code ec;
-    if (!fs::symlinkStatus(folder, ec).isDirectory()) return;
-    if (!lastPathComponent(folder).starts_with(kTempPrefix)) return;
-    fs::removeAll(folder, ec);
-}
 
 // Lets the ZIP reader read through the file-system layer, seeking included: the reader finds
 // the central directory at the end of the file.
