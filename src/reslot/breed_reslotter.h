@@ -1,0 +1,29 @@
+// The operations that change where an installed breed lives: moving it to other slots and
+// removing it. Each runs synchronously, refuses bad requests before touching a file, undoes its
+// own changes when a step fails, and reports everything in a BreedOperationResult; none throws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/progress.h"
+#include "formats/genus.h"
+#include "formats/machine_config.h"
+#include "records/backup_policy.h"
+#include "records/operation_result.h"
+#include "scan/slot_grid.h"
+
+namespace qv {
+
+class BreedReslotter {
+public:
+    // Moves the custom breed at (sourceGenus, sourceSlot) and its linked slots as the mappings say
+    // (the first mapping is the breed's own slot). The grid, install records and custom names
+    // change only when every file change succeeded; otherwise the game folders are put back.
+    static BreedOperationResult reslotBreed(std::uint8_t sourceSlot, Genus sourceGenus,
+                                            const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
+                                            const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                            const ProgressCallback& progress, bool updateWorlds);
+};
+
+}  // namespace qv
