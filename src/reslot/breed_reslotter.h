@@ -11,6 +11,7 @@
 #include "formats/machine_config.h"
 #include "records/backup_policy.h"
 #include "records/operation_result.h"
+#include "reslot/delete_plan.h"
 #include "scan/slot_grid.h"
 
 namespace qv {
@@ -24,6 +25,19 @@ public:
                                             const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
                                             const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                             const ProgressCallback& progress, bool updateWorlds);
+
+    // Removes the custom breed at (genus, slot) with the chosen linked slots and extra files. Every
+    // file is backed up and staged first; the breed stays installed unless all of them could be
+    // staged and the files it overwrote put back. Later problems are warnings.
+    static BreedOperationResult deleteBreed(Genus genus, std::uint8_t slot, const GameDirectories& ds,
+                                            const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                            const ProgressCallback& progress,
+                                            const std::vector<UninstallExtra>& extras,
+                                            const std::vector<UninstallLinkedSlot>& linkedSlots);
+
+    // What deleting (genus, slot) would take with it; reads only.
+    static DeletePlan planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,
+                                 const GameDirectories* c3, const fs::Path& recordsRoot, const SlotGrid& grid);
 };
 
 }  // namespace qv
