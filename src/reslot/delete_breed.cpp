@@ -237,13 +237,15 @@ void BreedDelete::stageAgents(const BreedInfo& breed) {
             continue;
         }
         if ((entry.inDS ? keptDs : keptC3).count(key.second)) continue;
-        if (folder.empty() || !fs::exists(folder / name)) continue;
+        if (folder.empty()) continue;
+        // Read before staging; staging itself tells a missing file from one that cannot be looked at.
         std::vector<EggFiles> eggs = eggFilesOfAgent(folder / name);
-        removedEggAgents_.insert(removedEggAgents_.end(), eggs.begin(), eggs.end());
         std::string error;
-        if (stageRemoval(staged_.list, folder / name, error) == StageOutcome::Failed) {
+        StageOutcome outcome = stageRemoval(staged_.list, folder / name, error);
+        if (outcome == StageOutcome::Failed) {
             result_.failures.push_back({name, "My Agents", error});
-        } else {
+        } else if (outcome == StageOutcome::Staged) {
+            removedEggAgents_.insert(removedEggAgents_.end(), eggs.begin(), eggs.end());
             result_.removedAgentFiles.push_back(folder / name);
             ++result_.agentFilesRemoved;
         }
@@ -401,9 +403,15 @@ void BreedDelete::removeExtras(const std::vector<UninstallExtra>& extras) {
         fs::Path folder = folderForKey(extra.folderKey, ds_, c3_);
         if (folder.empty() || !isPlainFileName(extra.fileName)) continue;
         fs::Path path = folder / extra.fileName;
-        if (!fs::exists(path)) continue;
+        std::error_code ec;
+        bool there = fs::symlinkStatus(path, ec).exists();
+        if (ec) {
+            result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
+                                       ec.message() + ").");
+            continue;
+        }
+        if (!there) continue;
         if (!backupFolder_.empty()) {
-            std::error_code ec;
             fs::Path destination = backupFolder_ / extra.folderKey;
             fs::createDirectories(destination, ec);
             if (!ec && fs::copyFile(path, destination / extra.fileName, true, ec)) {

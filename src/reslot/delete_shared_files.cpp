@@ -146,22 +146,34 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         if (!isPlainFileName(targetName)) continue;
         fs::Path target = folder / targetName;
         fs::Path backup(entry.backupPath);
-        if (!fs::exists(backup)) continue;
-        std::error_code statusEc;
-        bool targetThere = fs::symlinkStatus(target, statusEc).exists();
-        // A target whose state cannot be read is never replaced blindly.
-        if (statusEc) continue;
+        auto fail = [&](const std::string& reason) {
+            failures.push_back({targetName, entry.folderKey, "the file this breed overwrote could not be put back: " + reason});
+        };
+        // When the backup or the target cannot be looked at, the record cannot be settled: the delete
+        // must not go on as if the file had never been overwritten.
+        std::error_code ec;
+        if (!fs::status(backup, ec).exists()) {
+            if (ec) fail(ec.message());
+            continue;
+        }
+        bool targetThere = fs::symlinkStatus(target, ec).exists();
+        if (ec) {
+            fail(ec.message());
+            continue;
+        }
         if (targetThere) {
             if (renamed) continue;
             std::string current = sha1OfFile(target);
+            if (current.empty()) {
+                fail("the file could not be read");
+                continue;
+            }
             if (current != entry.sha1) continue;
             auto listed = recordedFiles.find(recordKey(entry));
             if (listed != recordedFiles.end() && listed->second.count(current)) continue;
         }
-        std::error_code ec;
         if (!putBackCopy(backup, target, ec)) {
-            failures.push_back(
-                {targetName, entry.folderKey, "the file this breed overwrote could not be put back: " + ec.message()});
+            fail(ec.message());
             continue;
         }
         restored.push_back(target);

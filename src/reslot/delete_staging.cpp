@@ -28,6 +28,17 @@ bool stageOrFail(StagedRemovals& staged, const fs::Path& file, const std::string
     return outcome == StageOutcome::Staged;
 }
 
+// The ".gno" (else ".GNO") beside the genome; ec set when that cannot be told, so a notes file
+// is never left behind just because a look at it failed.
+fs::Path companionOf(const fs::Path& genome, std::error_code& ec) {
+    for (const char* extension : {".gno", ".GNO"}) {
+        fs::Path candidate = fs::Path(genome).replace_extension(extension);
+        if (fs::symlinkStatus(candidate, ec).exists()) return candidate;
+        if (ec) return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 bool stageGenomeRemoval(GenomeStagingContext& context, const fs::Path& genome) {
@@ -41,8 +52,12 @@ bool stageGenomeRemoval(GenomeStagingContext& context, const fs::Path& genome) {
     if (kept->count(toLowerAscii(fileNameOf(genome)))) return false;
     bool failed = false;
     bool staged = stageOrFail(context.staged, genome, "Genetics", context.failures, failed);
-    fs::Path companion = genomeCompanionPath(genome);
-    if (!companion.empty()) stageOrFail(context.staged, companion, "Genetics", context.failures, failed);
+    std::error_code ec;
+    fs::Path companion = companionOf(genome, ec);
+    if (ec)
+        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), "Genetics", ec.message()});
+    else if (!companion.empty())
+        stageOrFail(context.staged, companion, "Genetics", context.failures, failed);
     return staged;
 }
 
@@ -105,11 +120,12 @@ std::uint64_t stageUnclaimedGenomes(const GameDirectories& game, const std::vect
             fs::Path destination = backupFolder / folderKey;
             std::error_code ec;
             fs::createDirectories(destination, ec);
-            fs::Path companion = genomeCompanionPath(genome);
-            if (!ec && fs::exists(genome) && fs::copyFile(genome, destination / genome.filename(), true, ec))
+            fs::Path companion;
+            if (!ec) companion = companionOf(genome, ec);
+            bool there = !ec && fs::status(genome, ec).exists();
+            if (there && fs::copyFile(genome, destination / genome.filename(), true, ec))
                 backups.push_back(destination / genome.filename());
-            if (!ec && !companion.empty() && fs::exists(companion) &&
-                fs::copyFile(companion, destination / companion.filename(), true, ec))
+            if (!ec && !companion.empty() && fs::copyFile(companion, destination / companion.filename(), true, ec))
                 backups.push_back(destination / companion.filename());
             if (ec) {
                 warnings.push_back(fileNameOf(genome) + " could not be removed because a backup could not be created (" +
