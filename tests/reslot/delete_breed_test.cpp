@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/fs.h"
+#include "records/install_manifest.h"
+#include "reslot/breed_reslotter.h"
+#include "reslot/delete_fixture.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+namespace sfs = std::filesystem;
+using test::DeleteGame;
+using test::TempDir;
+using test::readBytes;
+
+UninstallLinkedSlot linkTo(Genus genus, std::uint8_t slot) {
+    UninstallLinkedSlot link;
+    link.genus = genus;
+    link.slot = slot;
+    return link;
+}
+
+UninstallExtra extraFile(const std::string& key, const std::string& name) {
+    UninstallExtra extra;
+    extra.folderKey = key;
+    extra.fileName = name;
+    return extra;
+}
+
+BreedOperationResult deleteWithLinked(DeleteGame& game, std::vector<std::string>* progress = nullptr) {
+    std::vector<UninstallLinkedSlot> linked{linkTo(0, test::LinkedSlotC9), linkTo(0, 77)};  // 77 is not the breed's
+    std::vector<UninstallExtra> extras{extraFile("Sounds", "mybreed.wav")};
+    ProgressCallback report;
+    if (progress) report = [progress](const std::string& text, int step, int total) {
+        progress->push_back(text + " " + std::to_string(step) + "/" + std::to_string(total));
+    };
+    return BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup, game.grid, report,
+                                       extras, linked);
+}
+
+void addExtra(DeleteGame& game) { game.ds.add("Sounds", "mybreed.wav", "sound"); }
+
+TEST(DeleteBreed, RemovesTheBreedAndPutsBackWhatItsInstallReplaced) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    addExtra(game);
+    std::vector<std::string> progress;
+    BreedOperationResult r = deleteWithLinked(game, &progress);
+
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.warnings, std::vector<std::string>{});
+    EXPECT_EQ(r.genomesModified, 1u);
+    EXPECT_EQ(r.filesMoved, 6u);  // a00c8, B40C8, a00c9, a00c8.att, over1_a00c8, C3 a00c8
+    EXPECT_EQ(r.agentFilesRemoved, 1u);
+    EXPECT_EQ(r.eggImagesRemoved, 2u);
+    EXPECT_EQ(r.removedExtraFiles, std::vector<fs::Path>{game.ds.folder("Sounds") / "mybreed.wav"});
+    EXPECT_EQ(r.restoredFiles, (std::vector<fs::Path>{game.ds.bodyData() / "a00c8.att",
+                                                      game.ds.folder("Catalogue") / "mybreed.catalogue"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Creating backup... 0/5", "Deleting genome files... 1/5",
+                                                  "Deleting breed files... 2/5", "Deleting agent files... 3/5",
+                                                  "Updating slot grid... 4/5", "Complete 5/5"}));
+
+    std::vector<std::string> expectedLeft{
+        "C3/Body Data",          "C3/Genetics",          "C3/Images",
+        "C3/My Agents",          "C3/My Creatures",      "C3/My Worlds",
+        "C3/Overlay Data",       "C3/Sounds",            "C3/Catalogue",
+        "C3/Backgrounds",        "C3/machine.cfg",       "DS/Backgrounds",
+        "DS/Body Data",          "DS/Body Data/a00c8.att", "DS/Catalogue",
+        "DS/Catalogue/mybreed.catalogue", "DS/Genetics", "DS/Genetics/other.gen",
+        "DS/Images",             "DS/Images/a00aa.c16",  "DS/Images/shared_egg.c16",
+        "DS/My Agents",          "DS/My Agents/other.agents", "DS/My Creatures",
+        "DS/My Worlds",          "DS/Overlay Data",      "DS/Overlay Data/over_a00a.c16",
+        "DS/Sounds",             "DS/machine.cfg"};
+    std::vector<std::string> left;
+    for (const auto& [path, entry] : game.snapshot().entries) left.push_back(path);
+    std::sort(expectedLeft.begin(), expectedLeft.end());
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_EQ(readBytes(game.ds.bodyData() / "a00c8.att"), "user's att");
+    EXPECT_EQ(readBytes(game.ds.folder("Catalogue") / "mybreed.catalogue"), "user's catalogue");
+    EXPECT_FALSE(game.grid.at(0, test::BreedSlot));
+    EXPECT_FALSE(game.grid.at(0, test::LinkedSlotC9));
+    EXPECT_TRUE(game.grid.at(0, 10));
+    // Every removed file has a copy in the backup folder.
+    for (const char* copy : {"Genetics/mybreed.gen", "Genetics/mybreed.gno", "Images/a00c8.c16", "Images/a00c9.c16",
+                             "C3_Images/a00c8.c16", "My Agents/mybreed.agents", "Images/mybreed_egg.c16",
+                             "Sounds/mybreed.wav"}) {
+        bool found = false;
+        for (const fs::Path& p : r.backups) found = found || p.generic_string().ends_with(copy);
+        EXPECT_TRUE(found) << copy;
+    }
+}
+
+TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
+    TempDir dir;
+    const sfs::path base = dir / "t";
+    test::TreeSnapshot clean;
+    {
+        DeleteGame game(base);
+        addExtra(game);
+        ASSERT_TRUE(deleteWithLinked(game).success);
+        clean = game.snapshot();
+    }
+    sfs::remove_all(base);
+
+    struct Kind {
+        const char* what;
+        std::optional<fs::Op> op;  // none: the mutating calls counted together
+    };
+    for (Kind kind : {Kind{"mutation", std::nullopt}, Kind{"status", fs::Op::Status}, Kind{"list", fs::Op::List}}) {
+        for (unsigned n = 1;; ++n) {
+            DeleteGame game(base);
+            addExtra(game);
+            test::TreeSnapshot before = game.snapshot();
+            BreedOperationResult r;
+            bool fired;
+            {
+                std::optional<fs::ScopedFault> fault;
+                if (kind.op)
+                    fault.emplace(*kind.op, n, std::errc::io_error);
+                else
+                    fault.emplace(n, std::errc::io_error);
+                r = deleteWithLinked(game);
+                fired = fs::FaultInjection::fired();
+            }
+            test::TreeSnapshot after = game.snapshot();
+            std::string where = std::string(kind.what) + " " + std::to_string(n) + ": " + r.message;
+            if (!fired) {
+                EXPECT_TRUE(r.success) << where;
+                EXPECT_EQ(test::diffSnapshots(clean, after), std::vector<std::string>{}) << where;
+                sfs::remove_all(base);
+                break;
+            }
+            if (r.success) {
+                EXPECT_EQ(test::unexplained(clean, after, r), std::vector<std::string>{}) << where;
+                EXPECT_FALSE(game.grid.at(0, test::BreedSlot)) << where;
+            } else {
+                EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
+                EXPECT_TRUE(game.grid.at(0, test::BreedSlot)) << where;
+                EXPECT_TRUE(game.grid.at(0, test::LinkedSlotC9)) << where;
+                EXPECT_EQ(r.genomesModified + r.filesMoved + r.agentFilesRemoved, 0u) << where;
+            }
+            sfs::remove_all(base);
+            ASSERT_LT(n, 2000u) << kind.what;
+        }
+    }
+}
+
+TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    test::TreeSnapshot before = game.snapshot();
+    BreedOperationResult r;
+    {
+        fs::ScopedFault fault(fs::Op::Rename, 3, std::errc::permission_denied);
+        r = deleteWithLinked(game);
+    }
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.message, "1 file could not be removed. The delete was rolled back. The breed is still installed.");
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].message, std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
+    EXPECT_FALSE(r.backups.empty());  // copies stay in the backup folder
+}
+
+TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
+    TempDir dir;
+    // The put-backs are the last copies before the two egg images are backed up: the body data
+    // (staged) goes back, the catalogue's copy fails.
+    unsigned copies = 0;
+    {
+        DeleteGame counting(dir / "count");
+        fs::ScopedFault count(fs::Op::Copy, 0, std::errc::io_error);
+        ASSERT_TRUE(deleteWithLinked(counting).success);
+        copies = fs::FaultInjection::calls(fs::Op::Copy);
+    }
+    DeleteGame again(dir / "run");
+    BreedOperationResult r;
+    {
+        fs::ScopedFault fault(fs::Op::Copy, copies - 2, std::errc::io_error);
+        r = deleteWithLinked(again);
+    }
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.message, "1 overwritten file could not be restored. The breed remains installed.");
+    EXPECT_EQ(r.failures, (std::vector<FileFailure>{{"mybreed.catalogue", "Catalogue",
+                                                     "the file this breed overwrote could not be put back: " +
+                                                         std::make_error_code(std::errc::io_error).message()}}));
+    EXPECT_EQ(readBytes(again.ds.folder("Catalogue") / "mybreed.catalogue"), "breed's catalogue");
+    // The body data put back stays; the breed's version is kept beside it and named.
+    EXPECT_EQ(readBytes(again.ds.bodyData() / "a00c8.att"), "user's att");
+    EXPECT_EQ(r.warnings, std::vector<std::string>{
+                              "a00c8.att was restored, but an extra copy remains at Body Data as a00c8.att.qvn-removing."});
+    EXPECT_TRUE(sfs::exists(manifestPath(again.backup.folder, 0, test::BreedSlot)));
+    EXPECT_TRUE(again.grid.at(0, test::BreedSlot));
+}
+
+TEST(DeleteBreed, RefusesAnEmptyOrOfficialSlotBeforeTouchingAnything) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    BreedInfo official;
+    official.state = BreedState::Official;
+    game.grid.set(0, 0, official);
+    for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{50}}) {
+        test::TreeSnapshot before = game.snapshot();
+        BreedOperationResult r = BreedReslotter::deleteBreed(0, slot, game.dsDirs, &game.c3Dirs, game.backup,
+                                                             game.grid, {}, {}, {});
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, "Slot does not contain a third-party breed");
+        EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
+        EXPECT_EQ(sfs::directory_iterator(game.backup.folder) != sfs::directory_iterator(), true);
+        for (const auto& e : sfs::directory_iterator(game.backup.folder))
+            EXPECT_TRUE(e.path().filename() == "manifests" || e.path().filename() == "2020-01-01_00-00-00")
+                << e.path();
+    }
+}
+
+TEST(DeleteBreed, KeepsALinkedSlotLeftUncheckedAndRecordsItsFilesUnderIt) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    InstallManifest record = readManifest(game.backup.folder, 0, test::BreedSlot);
+    record.files.push_back(test::recordedFile("Images", "a00c9.c16", "linked sprite"));
+    game.writeRecord(0, test::BreedSlot, record);
+
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup,
+                                                         game.grid, {}, {}, {});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_TRUE(sfs::exists(game.ds.images() / "a00c9.c16"));
+    ASSERT_TRUE(game.grid.at(0, test::LinkedSlotC9));
+    EXPECT_TRUE(game.grid.at(0, test::LinkedSlotC9)->linkedSlots.empty());
+    EXPECT_FALSE(readManifest(game.backup.folder, 0, test::BreedSlot).loaded);
+    InstallManifest remaining = readManifest(game.backup.folder, 0, test::LinkedSlotC9);
+    ASSERT_TRUE(remaining.loaded);
+    ASSERT_EQ(remaining.files.size(), 1u);
+    EXPECT_EQ(remaining.files[0].name, "a00c9.c16");
+}
+
+TEST(DeleteBreed, LeavesAnEggAgentAnotherBreedAlsoHatchesFrom) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    game.grid.at(0, 10)->agentFiles.push_back({"mybreed.agents", "Other", true, true});
+    BreedInfo artwork;
+    artwork.state = BreedState::ThirdParty;
+    artwork.name = "Wearer";
+    artwork.appearanceGenes.push_back({0, 0, test::BreedSlot, 0});
+    game.grid.set(1, 5, artwork);
+
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup,
+                                                         game.grid, {}, {}, {});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_TRUE(sfs::exists(game.ds.myAgents() / "mybreed.agents"));
+    EXPECT_TRUE(sfs::exists(game.ds.images() / "mybreed_egg.c16"));
+    EXPECT_EQ(r.agentFilesRemoved, 0u);
+    EXPECT_EQ(r.warnings,
+              (std::vector<std::string>{
+                  "mybreed.agents was left in place because Other also uses it. The removed breed's egg may no longer "
+                  "hatch correctly; remove Other to remove the shared agent.",
+                  "The following breed still uses the removed slot: Wearer (Grendel F (5)). Reslot it or reinstall "
+                  "the removed breed."}));
+}
+
+}  // namespace
+}  // namespace qv
