@@ -12,21 +12,11 @@
 #include "base/fs.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
+#include "install/install_result.h"
 #include "records/backup_policy.h"
 #include "scan/slot_grid.h"
 
 namespace qv {
-
-struct MyAgentsConflict {
-    bool exists = false;   // a file of that name, ignoring ASCII case, is in My Agents
-    std::string fileName;  // its actual name there
-    Genus ownerGenus = genus::Norn;
-    std::uint8_t ownerSlot = 0;
-    std::string ownerName;
-    bool ownedByTarget = false;  // every slot that uses the file is a target of this install
-    bool ownedByBreed = false;   // at least one slot uses the file
-    bool operator==(const MyAgentsConflict&) const = default;
-};
 
 // What an earlier install of one slot wrote under a My Agents file name.
 struct MyAgentsOwner {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <tuple>
+
 #include "install_support.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
@@ -14,6 +17,21 @@ using test::customBreed;
 using test::directoriesOf;
 using test::GameTree;
 using test::TempDir;
+
+}  // namespace
+
+bool operator==(const MyAgentsConflict& a, const MyAgentsConflict& b) {
+    auto fields = [](const MyAgentsConflict& c) {
+        return std::tie(c.exists, c.fileName, c.ownerGenus, c.ownerSlot, c.ownerName, c.ownedByTarget, c.ownedByBreed);
+    };
+    return fields(a) == fields(b);
+}
+void PrintTo(const MyAgentsConflict& c, std::ostream* os) {
+    *os << c.exists << " '" << c.fileName << "' " << int(c.ownerGenus) << "/" << int(c.ownerSlot) << " '" << c.ownerName
+        << "' target " << c.ownedByTarget << " breed " << c.ownedByBreed;
+}
+
+namespace {
 
 GenusSlotMapping to(Genus genus, std::uint8_t slot) { return {genus, slot, genus, slot, std::nullopt}; }
 
