@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/settings.h"
+#include "formats/breed_file_set.h"
 #include "install_support.h"
 #include "records/install_manifest.h"
 #include "support/genome_builder.h"
@@ -89,16 +90,16 @@ struct Fixture {
 // Runs the install with a failure at every file-system change in turn, on a fresh tree each time:
 // a failed install leaves the game tree and the grid as they were and records nothing; one that
 // still succeeds leaves the tree as a clean run does.
-template <typename Install>
+template <typename F, typename Install>
 void expectRollbackAtEveryCall(const Install& install) {
     test::TreeSnapshot clean;
     {
-        Fixture f;
+        F f;
         ASSERT_TRUE(install(f).success);
         clean = snapshotTree(f.ds.root());
     }
     for (unsigned n = 1;; ++n) {
-        Fixture f;
+        F f;
         const test::TreeSnapshot before = snapshotTree(f.ds.root());
         InstallResult result;
         bool fired = false;
@@ -181,7 +182,7 @@ TEST(AgentOnlyInstall, WithoutAnEggBlockStoresNoName) {
 }
 
 TEST(AgentOnlyInstall, RollsBackAFailureAtEveryCall) {
-    expectRollbackAtEveryCall([](Fixture& f) {
+    expectRollbackAtEveryCall<Fixture>([](Fixture& f) {
         return BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
     });
 }
@@ -254,6 +255,154 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
                   .message,
               "My Agents directory not found");
     EXPECT_FALSE(fs::exists(f.tmp / "unwritable"));
+}
+
+std::set<std::string> changesOf(const test::TreeSnapshot& before, const test::TreeSnapshot& after) {
+    const auto diff = test::diffSnapshots(before, after);
+    return {diff.begin(), diff.end()};
+}
+
+TEST(PrayInstall, PlacesEveryFileForTheNewSlotsRecordsThemAndFillsTheGrid) {
+    Fixture f;
+    const auto before = snapshotTree(f.ds.root());
+    std::vector<std::string> phases;
+    const ProgressCallback progress = [&](const std::string& text, int, int) { phases.push_back(text); };
+    const InstallResult r =
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, progress, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(phases, (std::vector<std::string>{"Parsing PRAY file...", "Installing files...", "Updating slot grid...",
+                                                "Complete"}));
+    EXPECT_EQ(changesOf(before, snapshotTree(f.ds.root())),
+              (std::set<std::string>{"added Genetics/mybreed.gen", "added Genetics/mybreed.gno",
+                                     "added Images/a0028.c16", "added Images/a0029.c16", "added Body Data/b0028.att",
+                                     "changed Sounds/kettle.wav", "added My Agents/mybreed.agents"}));
+    EXPECT_EQ(genesOf(readGenomeFile(f.ds.genetics() / "mybreed.gen").genes),
+              (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(test::readBytes(f.ds.images() / "a0028.c16"), "head x");
+    EXPECT_EQ(test::readBytes(f.ds.folder("Sounds") / "kettle.wav"), "new sound");
+    EXPECT_EQ(blockNames(f.ds.myAgents() / "mybreed.agents")[2], "a0028.c16");
+
+    EXPECT_EQ(r.filesInstalled, 6u);
+    EXPECT_EQ(r.genomesInstalled, 1u);
+    EXPECT_EQ(r.skippedFiles, std::vector<std::string>{"c00z.c16"});
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"1 package file was skipped. Check the package instructions for "
+                                                   "manual setup.\n    readme.txt"});
+    ASSERT_EQ(r.backups.size(), 1u);
+    EXPECT_EQ(test::readBytes(r.backups[0]), "old sound");
+
+    const InstallManifest m = readManifest(f.backup.folder, 0, 40);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(recordedFiles(m), (std::vector<std::string>{"Genetics/mybreed.gen", "Genetics/mybreed.gno",
+                                                          "Images/a0028.c16", "Body Data/b0028.att", "Images/a0029.c16",
+                                                          "Sounds/kettle.wav", "My Agents/mybreed.agents"}));
+    EXPECT_TRUE(m.files[5].replacedExisting);
+    EXPECT_EQ(m.files[5].backupPath, r.backups[0].string());
+    EXPECT_EQ(m.slots, (std::set<SlotKey>{{0, 40}, {0, 41}}));
+
+    const auto& primary = f.grid.at(0, 40);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->name, "My Breed");
+    EXPECT_TRUE(primary->presentInDS);
+    EXPECT_EQ(primary->dsGenome, "mybreed.gen");
+    EXPECT_EQ(primary->dsGenomeNotes, "mybreed.gno");
+    EXPECT_EQ(primary->agentFiles, (std::vector<AgentFileEntry>{{"mybreed.agents", "My Breed", true, true}}));
+    EXPECT_EQ(genesOf(primary->appearanceGenes), (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(primary->linkedSlots, (std::vector<LinkedSlot>{{0, 41, false, false}}));
+    EXPECT_TRUE(primary->files.sprites.test(spriteBit(0, 0, 0, 0)));
+    EXPECT_TRUE(primary->files.bodyData.test(bodyDataBit(1, 0, 0)));
+    const auto& linked = f.grid.at(0, 41);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->name, "My Breed");
+    EXPECT_EQ(linked->dsGenome, "");
+    EXPECT_EQ(genesOf(linked->appearanceGenes), (std::vector<Gene>{{0, 41}}));
+    EXPECT_TRUE(linked->files.sprites.test(spriteBit(0, 0, 0, 0)));
+    EXPECT_FALSE(linked->files.bodyData.any());
+    EXPECT_EQ(AppSettings::instance().displayName(0, 40), "My Breed");
+}
+
+TEST(PrayInstall, RollsBackAFailureAtEveryCall) {
+    expectRollbackAtEveryCall<Fixture>([](Fixture& f) {
+        return BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+    });
+}
+
+TEST(PrayInstall, WithoutMyAgentsInstallsTheBreedFilesAndSaysTheEggIsMissing) {
+    Fixture f;
+    f.dirs.resourceFiles.clear();
+    const InstallResult r =
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.warnings.front(),
+              "mybreed.agents could not be saved because My Agents is not configured. The breed "
+              "was installed without an egg agent.");
+    EXPECT_TRUE(f.grid.at(0, 40)->agentFiles.empty());
+    EXPECT_FALSE(fs::exists(f.ds.myAgents() / "mybreed.agents"));
+}
+
+// A package folder: a loose genome and head, a head for Y in two versions, and an agent that
+// carries the body data and a third version of the Y head.
+struct FolderFixture : Fixture {
+    fs::Path pkg = tmp / "pkg";
+    std::vector<VariantGroup> groups;
+    FolderFixture() {
+        writeBytes(pkg / "mybreed.gen", breedGenome());
+        writeBytes(pkg / "a00x.c16", "head x");
+        writeBytes(pkg / "Big" / "a00y.c16", "big y");
+        writeBytes(pkg / "Small" / "a00y.c16", "small y");
+        writeBytes(pkg / "readme.txt", "words");
+        writeBytes(pkg / "egg" / "mybreed.agents",
+                   PrayBuilder()
+                       .block("EGGS", "Folder Breed", TagBlockBuilder().string("Genetics File", "mybreed").str())
+                       .block("FILE", "b00x.att", "body x")
+                       .block("FILE", "a00y.c16", "agent y")
+                       .str());
+        groups = analyzeSourceFolder(pkg);
+        for (auto& group : groups)
+            for (std::size_t i = 0; i < group.variants.size(); ++i)
+                if (group.variants[i].locations.front() == "Small") group.selected = i;
+    }
+};
+
+TEST(FolderInstall, PlacesLooseFilesAndAgentsWithTheChosenVersions) {
+    FolderFixture f;
+    ASSERT_EQ(f.groups.size(), 1u);
+    const auto before = snapshotTree(f.ds.root());
+    const InstallResult r = BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings,
+                                                                 {}, f.groups, "/downloads/pack.zip", false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(changesOf(before, snapshotTree(f.ds.root())),
+              (std::set<std::string>{"added Genetics/mybreed.gen", "added Images/a0028.c16", "added Images/a0029.c16",
+                                     "added Body Data/b0028.att", "added My Agents/mybreed.agents"}));
+    EXPECT_EQ(test::readBytes(f.ds.images() / "a0029.c16"), "small y");
+    // The agent carries the chosen version too.
+    const Bytes carried = fileBlock(f.ds.myAgents() / "mybreed.agents", "a0029.c16");
+    EXPECT_EQ(std::string(carried.begin(), carried.end()), "small y");
+    EXPECT_EQ(genesOf(readGenomeFile(f.ds.genetics() / "mybreed.gen").genes),
+              (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(r.filesInstalled, 4u);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"1 package file was skipped. Check the package instructions for "
+                                                   "manual setup.\n    readme.txt"});
+
+    const InstallManifest m = readManifest(f.backup.folder, 0, 40);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(m.source, "/downloads/pack.zip");
+    // Loose files in path order (Small/ before a00x.c16), then the agent's blocks and the agent.
+    EXPECT_EQ(recordedFiles(m),
+              (std::vector<std::string>{"Images/a0029.c16", "Images/a0028.c16", "Genetics/mybreed.gen",
+                                        "Body Data/b0028.att", "My Agents/mybreed.agents"}));
+    const auto& primary = f.grid.at(0, 40);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->name, "Folder Breed");
+    EXPECT_EQ(primary->dsGenome, "mybreed.gen");
+    EXPECT_EQ(primary->agentFiles, (std::vector<AgentFileEntry>{{"mybreed.agents", "Folder Breed", true, true}}));
+    EXPECT_EQ(f.grid.at(0, 41)->name, "Folder Breed");
+}
+
+TEST(FolderInstall, RollsBackAFailureAtEveryCall) {
+    expectRollbackAtEveryCall<FolderFixture>([](FolderFixture& f) {
+        return BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, f.groups,
+                                                    {}, false);
+    });
 }
 
 }  // namespace
