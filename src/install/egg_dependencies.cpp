@@ -21,16 +21,26 @@ struct Dependency {
 // The folder member a dependency category names; null for categories that are not checked.
 fs::Path GameDirectories::*categoryFolder(int category) {
     switch (category) {
-        case 1: return &GameDirectories::sounds;
-        case 2: return &GameDirectories::images;
-        case 3: return &GameDirectories::genetics;
-        case 4: return &GameDirectories::bodyData;
-        case 5: return &GameDirectories::overlayData;
-        case 6: return &GameDirectories::backgrounds;
-        case 7: return &GameDirectories::catalogue;
-        case 10: return &GameDirectories::exportedCreatures;
-        case 11: return &GameDirectories::resourceFiles;
-        default: return nullptr;
+        case 1:
+            return &GameDirectories::sounds;
+        case 2:
+            return &GameDirectories::images;
+        case 3:
+            return &GameDirectories::genetics;
+        case 4:
+            return &GameDirectories::bodyData;
+        case 5:
+            return &GameDirectories::overlayData;
+        case 6:
+            return &GameDirectories::backgrounds;
+        case 7:
+            return &GameDirectories::catalogue;
+        case 10:
+            return &GameDirectories::exportedCreatures;
+        case 11:
+            return &GameDirectories::resourceFiles;
+        default:
+            return nullptr;
     }
 }
 
@@ -90,7 +100,8 @@ std::string checkEggDependencies(std::string_view agentName, const std::vector<P
     std::vector<Dependency> dependencies;
     std::set<std::string> carried;
     for (const PrayBlock& block : blocks) {
-        if (block.type == "EGGS" || block.type == "AGNT" || block.type == "DSAG") gatherDependencies(block, dependencies);
+        if (block.type == "EGGS" || block.type == "AGNT" || block.type == "DSAG")
+            gatherDependencies(block, dependencies);
         if (block.type == "FILE") carried.insert(toLowerAscii(sanitizeFileName(blockName(block))));
     }
     if (dependencies.empty()) return {};

@@ -53,8 +53,9 @@ void appendNameList(std::string& text, const std::vector<std::string>& names) {
 
 std::string reservedSlotFilesWarning(const std::vector<std::string>& names) {
     if (names.empty()) return {};
-    std::string text = names.size() == 1 ? std::string("1 file uses reserved slot FF and was skipped:")
-                                         : std::to_string(names.size()) + " files use reserved slot FF and were skipped:";
+    std::string text = names.size() == 1
+                           ? std::string("1 file uses reserved slot FF and was skipped:")
+                           : std::to_string(names.size()) + " files use reserved slot FF and were skipped:";
     appendNameList(text, names);
     return text;
 }

@@ -52,9 +52,9 @@ struct MyAgentsConflict {
     std::string fileName;
     Genus ownerGenus = genus::Norn;
     std::uint8_t ownerSlot = 0;
-    std::string ownerName;        // the owning breed's display name; may be empty
-    bool ownedByTarget = false;   // every breed owning it is a target of this install
-    bool ownedByBreed = false;    // it is the egg agent of an installed breed
+    std::string ownerName;       // the owning breed's display name; may be empty
+    bool ownedByTarget = false;  // every breed owning it is a target of this install
+    bool ownedByBreed = false;   // it is the egg agent of an installed breed
 };
 
 // DS Genetics when set, then C3 Genetics when c3 is given and its Genetics is set.

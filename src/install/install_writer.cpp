@@ -95,8 +95,7 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
     // A failed write through a part file leaves the target alone; only a changed target needs its copy back.
     if (!saved.empty() && (previousSha1.empty() || sha1OfFile(target) != previousSha1)) {
         if (!fs::copyFile(saved, target, true, ec)) {
-            recordWrite(key, folderKey, actual, sha1OfFile(target), backupPath, true, previousSha1, target,
-                        tempBackup);
+            recordWrite(key, folderKey, actual, sha1OfFile(target), backupPath, true, previousSha1, target, tempBackup);
             return refuse(name, folderKey, error.empty() ? "write failed" : error);
         }
     }
@@ -164,7 +163,8 @@ std::string InstallWriter::actualName(const fs::Path& folder, const std::string&
     std::map<std::string, std::string>& names = nameCache_[folder.string()];
     if (names.empty()) {
         std::error_code ec;
-        for (const fs::DirEntry& entry : fs::listDirectory(folder, ec)) names.emplace(toLowerAscii(entry.name), entry.name);
+        for (const fs::DirEntry& entry : fs::listDirectory(folder, ec))
+            names.emplace(toLowerAscii(entry.name), entry.name);
     }
     return names.emplace(toLowerAscii(name), name).first->second;
 }

@@ -32,8 +32,8 @@ public:
     InstallWriter& operator=(const InstallWriter&) = delete;
 
     // True when the file now holds the new content. presetSha1 saves reading the file back.
-    bool writeFile(const fs::Path& folder, const std::string& folderKey, const std::string& name,
-                   const Writer& writer, const Sha1Hex& presetSha1 = {});
+    bool writeFile(const fs::Path& folder, const std::string& folderKey, const std::string& name, const Writer& writer,
+                   const Sha1Hex& presetSha1 = {});
     bool writeBytes(const fs::Path& folder, const std::string& folderKey, const std::string& name, ByteView bytes);
     bool copyIn(const fs::Path& source, const fs::Path& folder, const std::string& folderKey, const std::string& name);
 

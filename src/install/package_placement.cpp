@@ -72,11 +72,11 @@ std::string extraFolderKey(std::string_view name) {
 }
 
 std::uint64_t placePackageFiles(const std::vector<PrayBlock>& blocks, const std::vector<GenusSlotMapping>& mappings,
-                                const GameDirectories& ds, InstalledFiles& collector,
-                                std::vector<std::string>& skipped, std::vector<std::string>& unreadable,
-                                std::vector<std::string>& reservedFF, std::vector<std::string>& noDestination,
-                                const FileRenameTable& plan, InstallWriter& writer, bool installCreatures,
-                                const VariantSelection& choices, const fs::Path& agentPath) {
+                                const GameDirectories& ds, InstalledFiles& collector, std::vector<std::string>& skipped,
+                                std::vector<std::string>& unreadable, std::vector<std::string>& reservedFF,
+                                std::vector<std::string>& noDestination, const FileRenameTable& plan,
+                                InstallWriter& writer, bool installCreatures, const VariantSelection& choices,
+                                const fs::Path& agentPath) {
     std::uint64_t count = 0;
     for (const PrayBlock& block : blocks) {
         if (block.type != "FILE") continue;

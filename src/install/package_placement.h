@@ -44,11 +44,11 @@ struct InstalledFiles {
 // Returns the number of files written; the agent itself is neither written nor counted here.
 // agentPath: the package-relative path of the agent whose blocks these are (empty for a lone agent).
 std::uint64_t placePackageFiles(const std::vector<PrayBlock>& blocks, const std::vector<GenusSlotMapping>& mappings,
-                                const GameDirectories& ds, InstalledFiles& collector,
-                                std::vector<std::string>& skipped, std::vector<std::string>& unreadable,
-                                std::vector<std::string>& reservedFF, std::vector<std::string>& noDestination,
-                                const FileRenameTable& plan, InstallWriter& writer, bool installCreatures,
-                                const VariantSelection& choices, const fs::Path& agentPath);
+                                const GameDirectories& ds, InstalledFiles& collector, std::vector<std::string>& skipped,
+                                std::vector<std::string>& unreadable, std::vector<std::string>& reservedFF,
+                                std::vector<std::string>& noDestination, const FileRenameTable& plan,
+                                InstallWriter& writer, bool installCreatures, const VariantSelection& choices,
+                                const fs::Path& agentPath);
 
 // Writes an exported creature, rewritten for the mappings, into My Creatures; false when it was
 // not written (also when that folder is not set, which is not reported).

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "../records/rollback_support.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
-#include "../records/rollback_support.h"
 
 namespace qv {
 namespace {
@@ -81,8 +81,8 @@ TEST(CommitInstall, MergesTheWritesIntoTheRecordOfThePrimarySlot) {
     EXPECT_EQ(record.mappings[0].target(), (SlotKey{0, 7}));
     EXPECT_EQ(record.mappings[1].source(), (SlotKey{0, 6}));
     ASSERT_EQ(record.files.size(), 4u);
-    EXPECT_EQ(record.files[0], (InstallFileEntry{"Genetics", "A.GEN", sha1OfBytes("new genome"), true, kept, "",
-                                                 "older"}));
+    EXPECT_EQ(record.files[0],
+              (InstallFileEntry{"Genetics", "A.GEN", sha1OfBytes("new genome"), true, kept, "", "older"}));
     EXPECT_EQ(record.files[1].name, "x.wav");
     EXPECT_EQ(record.files[2].name, "a07a.c16");
     EXPECT_FALSE(record.files[2].replacedExisting);
@@ -128,7 +128,8 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
         InstallWriter writer(f.tmp / "backups" / "stamp", result.failures);
         ASSERT_TRUE(f.install(result, writer)) << c.what;
         if (c.changeAfterWrite) writeBytes(f.images / "a07a.c16", "the user's own");
-        for (const char* name : {"p.agents", "q.agents", "r.agents"}) result.failures.push_back({name, "My Agents", "x"});
+        for (const char* name : {"p.agents", "q.agents", "r.agents"})
+            result.failures.push_back({name, "My Agents", "x"});
         result.genomesInstalled = 1;
         result.installedFiles.push_back({"a.gen", "Genetics"});
         EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings)) << c.what;
@@ -221,8 +222,9 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
             if (k == 0) {
                 EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.");
             } else {
-                EXPECT_EQ(result.message, "1 file could not be installed. The install was rolled back, but " +
-                                              std::to_string(k) + (k == 1 ? " file could not be removed." : " files could not be removed."));
+                EXPECT_EQ(result.message,
+                          "1 file could not be installed. The install was rolled back, but " + std::to_string(k) +
+                              (k == 1 ? " file could not be removed." : " files could not be removed."));
             }
             EXPECT_TRUE(test::unexplainedDifferences(before, snapshotTree(f.game), result.failures).empty())
                 << static_cast<int>(op) << " " << n;

@@ -20,7 +20,8 @@ TEST(InstallMessages, NameListsShowFiveNamesThenACount) {
               "2 package files were skipped. Check the package instructions for manual setup.\n    x\n    y");
     EXPECT_EQ(nameTooLongMessage({"first.c16", "second.c16", "third.c16"}),
               "'first.c16' would have a filename that's too long for the agent after changing slots");
-    for (const std::string& empty : {reservedSlotFilesWarning({}), skippedPackageFilesWarning({}), nameTooLongMessage({})})
+    for (const std::string& empty :
+         {reservedSlotFilesWarning({}), skippedPackageFilesWarning({}), nameTooLongMessage({})})
         EXPECT_EQ(empty, "");
 }
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "../records/rollback_support.h"
 #include "formats/bytes.h"
 #include "records/sha1.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
-#include "../records/rollback_support.h"
 
 namespace qv {
 namespace {

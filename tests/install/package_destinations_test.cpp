@@ -22,15 +22,11 @@ TEST(BreedFileFolder, ChoosesByName) {
         const char* name;
         fs::Path expected;
     } cases[] = {
-        {"a00a.c16", d.images},
-        {"a00a.ATT", d.bodyData},
-        {"x.att", d.bodyData},
-        {".att", d.images},  // only four characters: no body-data name
-        {"over1_x.c16", d.overlayData},
-        {"OVER_a00a.s16", d.overlayData},
+        {"a00a.c16", d.images},         {"a00a.ATT", d.bodyData},
+        {"x.att", d.bodyData},          {".att", d.images},  // only four characters: no body-data name
+        {"over1_x.c16", d.overlayData}, {"OVER_a00a.s16", d.overlayData},
         {"over12_b.att", d.bodyData},  // the extension wins over the prefix
-        {"overa_x.c16", d.images},
-        {"readme.c16", d.images},
+        {"overa_x.c16", d.images},      {"readme.c16", d.images},
     };
     for (const auto& c : cases) EXPECT_EQ(breedFileFolder(c.name, d), c.expected) << c.name;
 }

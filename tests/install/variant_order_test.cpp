@@ -25,13 +25,10 @@ TEST(VariantOrder, ContainsNoCaseAnswersForTheChosenFolders) {
         fs::Path folder;
         bool expected;
     } cases[] = {
-        {&chosen, "a00a.c16", ".", true},
-        {&chosen, "a00a.c16", "", true},
-        {&chosen, "A00A.C16", "Big", true},
-        {&chosen, "a00a.c16", "Small", false},
-        {&chosen, "a00a.c16", "Big/Deeper", false},
-        {&chosen, "b00a.c16", "Small", true},  // no group names it
-        {&none, "a00a.c16", "Small", true},    // a group without a valid choice governs nothing
+        {&chosen, "a00a.c16", ".", true},           {&chosen, "a00a.c16", "", true},
+        {&chosen, "A00A.C16", "Big", true},         {&chosen, "a00a.c16", "Small", false},
+        {&chosen, "a00a.c16", "Big/Deeper", false}, {&chosen, "b00a.c16", "Small", true},  // no group names it
+        {&none, "a00a.c16", "Small", true},  // a group without a valid choice governs nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(containsNoCase(*c.selection, c.name, c.folder), c.expected) << c.name << " in " << c.folder;

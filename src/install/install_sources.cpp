@@ -1,0 +1,380 @@
+#include "install/install_sources.h"
+
+#include <wx/log.h>
+#include <wx/stream.h>
+#include <wx/zipstrm.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "app/services/text_paths.h"
+#include "base/text.h"
+#include "formats/breed_file_set.h"
+#include "formats/name_helpers.h"
+#include "install/install_writer.h"
+
+namespace qv {
+
+namespace {
+
+// Lets the ZIP reader read through the file-system layer, seeking included: the reader finds
+// the central directory at the end of the file.
+class LayerInputStream : public wxInputStream {
+public:
+    explicit LayerInputStream(fs::InputFile& file) : file_(file) {}
+    wxFileOffset GetLength() const override { return static_cast<wxFileOffset>(file_.size()); }
+    bool IsSeekable() const override { return true; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override {
+        std::error_code ec;
+        long got = file_.read(static_cast<char*>(buffer), size, ec);
+        if (got < 0) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        if (got == 0) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        position_ += got;
+        return static_cast<size_t>(got);
+    }
+    wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override {
+        wxFileOffset target = offset;
+        if (mode == wxFromCurrent) target = position_ + offset;
+        if (mode == wxFromEnd) target = static_cast<wxFileOffset>(file_.size()) + offset;
+        std::error_code ec;
+        if (target < 0 || !file_.seek(static_cast<std::uint64_t>(target), ec)) return wxInvalidOffset;
+        position_ = target;
+        return target;
+    }
+    wxFileOffset OnSysTell() const override { return position_; }
+
+private:
+    fs::InputFile& file_;
+    wxFileOffset position_ = 0;
+};
+
+void addIssue(std::vector<SourceIssue>& issues, std::string message, bool required) {
+    issues.push_back({std::move(message), required});
+}
+
+// The relative path an entry name stands for, or an empty path when no safe one exists.
+fs::Path entryPath(const std::string& name) {
+    std::string text = name;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    fs::Path rel;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = std::min(text.find('/', start), text.size());
+        std::string part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." || (part.size() >= 2 && part[1] == ':') || !isPlainFileName(part)) return {};
+        rel /= part;
+    }
+    return rel;
+}
+
+// Whether an existing link stands anywhere between destination and target, target included:
+// writing there could end up outside the extraction folder.
+bool passesThroughLink(const fs::Path& destination, const fs::Path& rel) {
+    fs::Path at = destination;
+    for (const fs::Path& part : rel) {
+        at /= part;
+        std::error_code ec;
+        fs::Status s = fs::symlinkStatus(at, ec);
+        if (s.isSymlink()) return true;
+        if (!s.exists()) return false;
+    }
+    return false;
+}
+
+enum class ReadOutcome { Ok, Short, TooLarge };
+
+// Reads the current entry whole. Declared sizes only bound the reading: the data counts as
+// what really comes out of the reader.
+ReadOutcome readEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::uint64_t limit, std::string& data) {
+    constexpr std::size_t kBlock = 65536;
+    char buffer[kBlock];
+    const wxFileOffset declared = entry.GetSize();
+    if (declared == 0) return ReadOutcome::Ok;
+    // The reader takes a stored entry's declared size at its word and would read on into
+    // whatever follows the entry's data.
+    if (entry.GetMethod() == wxZIP_METHOD_STORE && declared > 0 && declared != entry.GetCompressedSize())
+        return ReadOutcome::Short;
+    if (declared > 0) {
+        if (static_cast<std::uint64_t>(declared) > limit) return ReadOutcome::TooLarge;
+        std::uint64_t left = static_cast<std::uint64_t>(declared);
+        while (left > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
+            zip.Read(buffer, want);
+            const std::size_t got = zip.LastRead();
+            data.append(buffer, got);
+            if (got < want) return ReadOutcome::Short;
+            left -= got;
+        }
+        return ReadOutcome::Ok;
+    }
+    for (;;) {
+        zip.Read(buffer, kBlock);
+        const std::size_t got = zip.LastRead();
+        data.append(buffer, got);
+        if (data.size() > limit) return ReadOutcome::TooLarge;
+        if (got < kBlock) return zip.GetLastError() == wxSTREAM_EOF ? ReadOutcome::Ok : ReadOutcome::Short;
+    }
+}
+
+void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const fs::Path& destination,
+                  std::vector<SourceIssue>& issues, ExtractionBudget& budget) {
+    const std::string name = toUtf8(entry.GetName(wxPATH_NATIVE));
+    if (name.starts_with("__MACOSX/") || name.ends_with(".DS_Store")) return;
+    const fs::Path rel = entryPath(name);
+    if (rel.empty()) {
+        addIssue(issues, name + " (the filename is not supported by this filesystem)", isRequiredBreedFile(name));
+        return;
+    }
+    const std::string relText = rel.string();
+    const bool required = isRequiredBreedFile(relText);
+    std::string data;
+    const std::uint64_t limit = std::min(ExtractionBudget::kEntryBytes, budget.remaining);
+    switch (readEntry(zip, entry, limit, data)) {
+        case ReadOutcome::Ok:
+            break;
+        case ReadOutcome::Short:
+            addIssue(issues, relText + " (archive entry could not be read)", required);
+            return;
+        case ReadOutcome::TooLarge:
+            addIssue(issues,
+                     relText + (limit < ExtractionBudget::kEntryBytes ? " (the package is too large to extract)"
+                                                                      : " (archive entry is too large to extract)"),
+                     required);
+            return;
+    }
+    const fs::Path target = destination / rel;
+    if (passesThroughLink(destination, rel)) {
+        addIssue(issues, relText + " (the path leads through a link)", required);
+        return;
+    }
+    std::error_code ec;
+    fs::createDirectories(target.parent_path(), ec);
+    if (ec) {
+        addIssue(issues, relText + " (" + ec.message() + ")", required);
+        return;
+    }
+    // Written beside the target and renamed over it, so an earlier entry of the same path is
+    // replaced as a whole and nothing is ever written through a link.
+    fs::ReplacementFile out(target, ".qvn-part");
+    if (!out.open(ec)) {
+        addIssue(issues, relText + " (could not be written)", required);
+        return;
+    }
+    if (!out.write(data, ec) || !out.commit(ec)) {
+        addIssue(issues, relText + " (could not be written completely)", required);
+        return;
+    }
+    budget.remaining -= data.size();
+}
+
+// Pre-order walk in listing order that never enters a linked folder. visit sees each entry with
+// its own type (unknown ones looked up without following links). The first listing error ends
+// the walk and is returned.
+std::error_code walkTree(const fs::Path& root, const std::function<void(const fs::WalkEntry&)>& visit) {
+    std::function<std::error_code(const fs::Path&)> walk = [&](const fs::Path& rel) -> std::error_code {
+        std::error_code ec;
+        std::vector<fs::DirEntry> entries = fs::listDirectory(rel.empty() ? root : root / rel, ec);
+        if (ec) return ec;
+        for (const fs::DirEntry& e : entries) {
+            fs::WalkEntry entry{root / rel / e.name, rel / e.name, e.type};
+            if (entry.type == fs::FileType::none || entry.type == fs::FileType::unknown) {
+                std::error_code sec;
+                fs::Status s = fs::symlinkStatus(entry.path, sec);
+                if (!sec) entry.type = s.type;
+            }
+            visit(entry);
+            if (entry.type == fs::FileType::directory)
+                if (std::error_code sub = walk(entry.relative)) return sub;
+        }
+        return {};
+    };
+    return walk(fs::Path());
+}
+
+// The entry's type with links and unknown types resolved through their target.
+fs::FileType resolvedType(const fs::WalkEntry& entry, std::error_code& ec) {
+    ec.clear();
+    if (entry.type != fs::FileType::symlink && entry.type != fs::FileType::none && entry.type != fs::FileType::unknown)
+        return entry.type;
+    return fs::status(entry.path, ec).type;
+}
+
+bool isZipName(const fs::Path& path) { return toLowerAscii(path.extension().string()) == ".zip"; }
+
+std::string fileNameOf(const fs::Path& path) { return path.filename().string(); }
+
+void prepareArchive(const fs::Path& source, PreparedSource& out) {
+    out.folder = makeInstallTempFolder();
+    if (out.folder.empty()) {
+        out.error = "Failed to create temporary directory";
+        return;
+    }
+    out.temporary = true;
+    ExtractionBudget budget;
+    if (!extractZip(source, out.folder, out.issues, budget)) {
+        removeInstallTempFolder(out.folder);
+        out.folder.clear();
+        out.temporary = false;
+        out.error = "Could not read " + fileNameOf(source) + " as a ZIP archive.";
+        return;
+    }
+    std::vector<fs::Path> archives;
+    std::error_code walkError = walkTree(out.folder, [&](const fs::WalkEntry& e) {
+        std::error_code ec;
+        if (isZipName(e.path) && resolvedType(e, ec) == fs::FileType::regular) archives.push_back(e.path);
+    });
+    if (walkError)
+        addIssue(out.issues,
+                 "part of the package could not be scanned for nested archives (" + walkError.message() + ")", true);
+    for (const fs::Path& archive : archives) {
+        const fs::Path target = archive.parent_path() / archive.stem();
+        std::error_code ec;
+        fs::createDirectories(target, ec);
+        if (ec) {
+            addIssue(out.issues, fileNameOf(archive) + " (could not create extraction folder: " + ec.message() + ")",
+                     true);
+            continue;
+        }
+        if (extractZip(archive, target, out.issues, budget))
+            fs::remove(archive, ec);
+        else
+            addIssue(out.issues, fileNameOf(archive) + " (nested archive could not be opened)", true);
+    }
+    out.ok = true;
+}
+
+void prepareFolder(const fs::Path& source, PreparedSource& out) {
+    bool hasArchive = false;
+    if (walkTree(source, [&](const fs::WalkEntry& e) {
+            std::error_code ec;
+            if (isZipName(e.path) && resolvedType(e, ec) == fs::FileType::regular) hasArchive = true;
+        }))
+        addIssue(out.issues, "part of the folder could not be scanned for archives", true);
+    if (!hasArchive) {
+        out.folder = source;
+        out.ok = true;
+        return;
+    }
+    out.folder = makeInstallTempFolder();
+    if (out.folder.empty()) {
+        out.error = "Failed to create temporary directory";
+        return;
+    }
+    out.temporary = true;
+    ExtractionBudget budget;
+    const fs::Path& copy = out.folder;
+    std::error_code walkError = walkTree(source, [&](const fs::WalkEntry& e) {
+        const std::string name = fileNameOf(e.path);
+        std::error_code ec;
+        const fs::FileType type = resolvedType(e, ec);
+        if (ec) {
+            addIssue(out.issues, name + " (" + ec.message() + ")", isRequiredBreedFile(name));
+            return;
+        }
+        const fs::Path& rel = e.relative;
+        if (type == fs::FileType::directory) {
+            fs::createDirectories(copy / rel, ec);
+            if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", true);
+        } else if (isZipName(rel)) {
+            const fs::Path target = copy / rel.parent_path() / rel.stem();
+            fs::createDirectories(target, ec);
+            if (ec)
+                addIssue(out.issues, rel.string() + " (could not create extraction folder: " + ec.message() + ")",
+                         true);
+            else if (!extractZip(e.path, target, out.issues, budget))
+                addIssue(out.issues, rel.string() + " (nested archive could not be opened)", true);
+        } else {
+            fs::createDirectories((copy / rel).parent_path(), ec);
+            if (!ec) fs::copyFile(e.path, copy / rel, true, ec);
+            if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", isRequiredBreedFile(name));
+        }
+    });
+    if (walkError) addIssue(out.issues, "part of the folder could not be read (" + walkError.message() + ")", true);
+    out.ok = true;
+}
+
+}  // namespace
+
+PreparedSource::PreparedSource(PreparedSource&& other) noexcept
+    : folder(std::move(other.folder)),
+      error(std::move(other.error)),
+      issues(std::move(other.issues)),
+      ok(other.ok),
+      temporary(std::exchange(other.temporary, false)) {
+    other.folder.clear();
+}
+
+PreparedSource& PreparedSource::operator=(PreparedSource&& other) noexcept {
+    if (this != &other) {
+        if (temporary) removeInstallTempFolder(folder);
+        folder = std::move(other.folder);
+        other.folder.clear();
+        error = std::move(other.error);
+        issues = std::move(other.issues);
+        ok = other.ok;
+        temporary = std::exchange(other.temporary, false);
+    }
+    return *this;
+}
+
+PreparedSource::~PreparedSource() {
+    if (temporary && !folder.empty()) removeInstallTempFolder(folder);
+}
+
+PreparedSource prepareInstallSource(const fs::Path& source) {
+    PreparedSource out;
+    std::error_code ec;
+    if (fs::status(source, ec).isDirectory() && !ec)
+        prepareFolder(source, out);
+    else
+        prepareArchive(source, out);
+    return out;
+}
+
+bool isRequiredBreedFile(std::string_view name) {
+    const std::string ext = lowerExtension(name);
+    if (ext.empty()) return false;
+    return isSpriteExtension(ext) || isBodyDataExtension(ext) || ext == ".gen" || ext == ".gno" || ext == ".agent" ||
+           ext == ".agents";
+}
+
+bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues) {
+    ExtractionBudget budget;
+    return extractZip(archive, destination, issues, budget);
+}
+
+bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues,
+                ExtractionBudget& budget) {
+    std::error_code ec;
+    fs::InputFile file;
+    if (!file.open(archive, ec)) return false;
+    // A damaged archive is reported through the issues, not through the toolkit's log windows.
+    wxLogNull quiet;
+    LayerInputStream stream(file);
+    wxZipInputStream zip(stream);
+    if (!zip.IsOk()) return false;
+    for (bool first = true;; first = false) {
+        std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
+        // The reader looks for the archive's directory only when asked for the first entry, so
+        // that is where a file that is no ZIP archive shows; an empty archive ends cleanly.
+        if (!entry && first && zip.GetLastError() != wxSTREAM_EOF) return false;
+        if (!entry) break;
+        if (entry->IsDir()) continue;
+        extractEntry(zip, *entry, destination, issues, budget);
+    }
+    return true;
+}
+
+}  // namespace qv
