@@ -1,0 +1,544 @@
+#include "install/breed_installer.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include "app/services/settings.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "formats/archive_remap.h"
+#include "formats/breed_file_name.h"
+#include "formats/breed_file_set.h"
+#include "formats/genome.h"
+#include "formats/name_helpers.h"
+#include "formats/remap_file_name.h"
+#include "install/breed_installer_steps.h"
+#include "install/egg_dependencies.h"
+#include "install/grid_merge.h"
+#include "install/install_commit.h"
+#include "install/install_writer.h"
+#include "install/my_agents_conflicts.h"
+#include "install/package_destinations.h"
+#include "install/package_placement.h"
+#include "plan/genome_names.h"
+#include "plan/package_regions.h"
+#include "plan/slot_mappings.h"
+#include "records/install_records.h"
+#include "records/package_files.h"
+
+namespace qv {
+
+namespace {
+
+using namespace install_steps;
+
+BreedInfo primaryRecord(const InstalledFiles& collector, const std::vector<GenusSlotMapping>& mappings,
+                        std::string name) {
+    BreedInfo breed;
+    breed.genus = mappings.front().targetGenus;
+    breed.slot = mappings.front().targetSlot;
+    breed.state = BreedState::ThirdParty;
+    breed.presentInDS = true;
+    breed.isPrimarySlot = true;
+    breed.name = std::move(name);
+    const auto& notes = collector.genomeNoteNames;
+    if (!collector.genomeNames.empty()) {
+        breed.dsGenome = collector.genomeNames.front();
+        if (!notes.empty()) breed.dsGenomeNotes = notes.front();
+    }
+    for (std::size_t i = 1; i < collector.genomePaths.size(); ++i)
+        breed.extraGenomes.push_back(
+            {collector.genomePaths[i].filename().string(), i < notes.size() ? notes[i] : std::string(), true});
+    breed.appearanceGenes = collector.genes;
+    breed.hasDeclaredGenus = collector.genusKnown && !collector.mixedGenera;
+    breed.declaredGenus = collector.genus;
+    addBreedFiles(breed.files, collector.spriteNames, collector.overlayNames, collector.attNames, breed.genus,
+                  breed.slot);
+    breed.creatureFiles = collector.creatureNames;
+    for (std::size_t i = 1; i < mappings.size(); ++i) linkOnce(breed, mappings[i].target());
+    return breed;
+}
+
+BreedInfo linkedRecord(const BreedInfo& primary, const InstalledFiles& collector,
+                       const std::vector<GenusSlotMapping>& mappings, std::size_t index) {
+    const SlotKey target = mappings[index].target();
+    BreedInfo breed;
+    breed.genus = target.first;
+    breed.slot = target.second;
+    breed.state = BreedState::ThirdParty;
+    breed.presentInDS = true;
+    breed.name = displayNameOf(primary);
+    for (const AppearanceGene& gene : collector.genes)
+        if (gene.genus == target.first && gene.slot == target.second) breed.appearanceGenes.push_back(gene);
+    linkOnce(breed, mappings.front().target());
+    for (std::size_t i = 1; i < mappings.size(); ++i)
+        if (i != index && mappings[i].target() != target) linkOnce(breed, mappings[i].target());
+    addBreedFiles(breed.files, collector.spriteNames, collector.overlayNames, collector.attNames, breed.genus,
+                  breed.slot);
+    return breed;
+}
+
+// After a successful commit: name, grid, and what the result reports.
+void finishInstall(InstallResult& result, SlotGrid& grid, const BreedInfo& primary, const InstalledFiles& collector,
+                   const std::vector<GenusSlotMapping>& mappings, const InstallWriter& writer,
+                   const std::vector<std::string>& reservedFF, const std::vector<std::string>& noDestination,
+                   const ProgressCallback& progress) {
+    storeBreedName(primary.genus, primary.slot, primary.name);
+    mergeInstalledBreed(grid, primary.genus, primary.slot, BreedInfo(primary));
+    for (std::size_t i = 1; i < mappings.size(); ++i) {
+        const BreedInfo linked = linkedRecord(primary, collector, mappings, i);
+        mergeInstalledBreed(grid, linked.genus, linked.slot, linked);
+    }
+    report(progress, "Complete", 3);
+    result.installedFiles = collector.files;
+    result.backups = writer.backupCopies();
+    for (std::string text : {reservedSlotFilesWarning(reservedFF), skippedPackageFilesWarning(noDestination)})
+        if (!text.empty()) result.warnings.push_back(std::move(text));
+    result.success = true;
+}
+
+bool lastFourAre(const std::string& lower, std::string_view ending) {
+    return lower.size() >= 5 && lower.compare(lower.size() - 4, 4, ending) == 0;
+}
+
+// The loose files and agents of a folder package, placed one by one.
+struct FolderPlacement {
+    InstallResult& result;
+    InstallWriter& writer;
+    InstalledFiles& collector;
+    const GameDirectories& ds;
+    const GameDirectories* c3;
+    const std::vector<GenusSlotMapping>& working;
+    const FileRenameTable& plan;
+    const VariantSelection& selection;
+    const fs::Path& root;
+    bool installCreatures;
+    std::vector<std::string> reservedFF;
+    std::vector<std::string> noDestination;
+
+    void written(const std::string& name, const std::string& key) {
+        ++result.filesInstalled;
+        collector.files.push_back({name, key});
+    }
+
+    void looseGenome(const fs::Path& file, const std::string& name) {
+        Bytes bytes;
+        if (!readFileBytes(file, bytes)) {
+            result.warnings.push_back(name + " could not be read and was skipped.");
+            return;
+        }
+        if (!parseGenome(bytes).ok) {
+            result.warnings.push_back(name + " is not a readable genome and was skipped.");
+            return;
+        }
+        if (!working.empty()) remapAppearanceGenes(bytes, working);
+        const fs::Path& destination = ds.genetics;
+        const std::string target = writer.prepareName(destination, applyRenameTable(plan, name));
+        if (!writer.writeBytes(destination, "Genetics", target, bytes)) return;
+        written(target, "Genetics");
+        addInstalledGenome(collector, destination / target, target);
+        const GenomeInfo info = parseGenome(bytes);
+        if (!info.ok) return;
+        collector.genes.insert(collector.genes.end(), info.genes.begin(), info.genes.end());
+        takeGenus(collector.genusKnown, collector.mixedGenera, collector.genus, info);
+    }
+
+    void looseBreedFile(const fs::Path& file, const std::string& name, bool att) {
+        if (isReservedSlotFile(name)) {
+            reservedFF.push_back(name);
+            return;
+        }
+        const RemappedFileName remapped = remapBreedFileName(name, working);
+        const fs::Path destination = breedFileFolder(remapped.name, ds);
+        if ((remapped.isBreedFile && !remapped.mapped) || destination.empty()) {
+            result.skippedFiles.push_back(name);
+            return;
+        }
+        const bool overlay = !overlayPrefix(remapped.name).empty();
+        const std::string key = att ? "Body Data" : overlay ? "Overlay Data" : "Images";
+        const std::string target = writer.prepareName(destination, remapped.name);
+        if (!writer.copyIn(file, destination, key, target)) return;
+        written(target, key);
+        (att ? collector.attNames : overlay ? collector.overlayNames : collector.spriteNames).push_back(target);
+    }
+
+    void looseNotes(const fs::Path& file, const std::string& name) {
+        const fs::Path& destination = ds.genetics;
+        const std::string target = writer.prepareName(destination, applyRenameTable(plan, name));
+        if (!writer.copyIn(file, destination, "Genetics", target)) return;
+        written(target, "Genetics");
+        const std::string genome = target.substr(0, target.size() - 4) + ".gen";
+        for (std::size_t i = 0; i < collector.genomeNames.size(); ++i) {
+            if (collector.genomeNames[i] != genome) continue;
+            collector.genomeNoteNames[i] = target;
+            break;
+        }
+    }
+
+    void looseCreature(const fs::Path& file, const std::string& name) {
+        if (!installCreatures) return;
+        const PrayReadResult read = readPrayFile(file);
+        if (!read.ok) {
+            result.warnings.push_back(name + " could not be read (" +
+                                      (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
+                                      ") and was skipped.");
+        } else if (read.truncated) {
+            result.warnings.push_back(name + " is damaged (" + read.error + ") and was skipped.");
+        } else if (!read.unreadableBlocks.empty()) {
+            result.warnings.push_back(name + " contains " + describeUnreadableBlocks(read) +
+                                      ". The exported creature file was skipped.");
+        } else if (installCreatureFile(read.blocks, name, working, ds, collector, writer)) {
+            ++result.filesInstalled;
+        }
+    }
+
+    void looseExtra(const fs::Path& file, const std::string& name, const std::string& lower) {
+        const std::string key = extraFolderKey(lower);
+        const fs::Path destination = key.empty() ? fs::Path() : extraFileFolder(key, ds);
+        if (destination.empty()) {
+            noDestination.push_back(name);
+            return;
+        }
+        const std::string target = writer.prepareName(destination, name);
+        if (writer.copyIn(file, destination, key, target)) written(target, key);
+    }
+
+    void looseFile(const fs::Path& file) {
+        const std::string name = lastComponent(file);
+        const std::string lower = toLowerAscii(name);
+        if (!containsNoCase(selection, name, relativeFolderOf(file, root))) return;
+        if (lastFourAre(lower, ".gen")) {
+            looseGenome(file, name);
+        } else if (lastFourAre(lower, ".att") ||
+                   (lower.size() >= 5 && isSpriteExtension(std::string_view(lower).substr(lower.size() - 4)))) {
+            looseBreedFile(file, name, lastFourAre(lower, ".att"));
+        } else if (lastFourAre(lower, ".gno")) {
+            looseNotes(file, name);
+        } else if (isExportedCreatureName(lower)) {
+            looseCreature(file, name);
+        } else {
+            looseExtra(file, name, lower);
+        }
+    }
+
+    void agentFile(const fs::Path& file) {
+        const std::string agentName = lastComponent(file);
+        PrayReadResult read = readPrayFile(file);
+        if (!read.ok) {
+            result.warnings.push_back(agentName + " could not be read (" +
+                                      (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
+                                      ") and was skipped.");
+            return;
+        }
+        if (read.truncated)
+            result.warnings.push_back(agentName + " is damaged (" + read.error +
+                                      "). Only readable contents were installed.");
+        if (!read.unreadableBlocks.empty())
+            result.warnings.push_back(agentName + " contains " + describeUnreadableBlocks(read) +
+                                      ". The install skipped the affected data.");
+        const fs::Path agentPath = relativePathOf(file, root);
+        useSelectedVersions(read.blocks, root, agentPath, selection, result.warnings);
+        std::vector<std::string> unreadable;
+        result.filesInstalled +=
+            placePackageFiles(read.blocks, working, ds, collector, result.skippedFiles, unreadable, reservedFF,
+                              noDestination, plan, writer, installCreatures, selection, agentPath);
+        for (const std::string& name : unreadable) result.warnings.push_back(unreadableFileWarning(name, agentName));
+        if (ds.resourceFiles.empty()) return;
+        const std::string eggName = firstEggName(read.blocks);
+        const bool hasEgg = hasEggBlock(read.blocks);
+        if (!writeAgent(result, writer, read.blocks, working, plan, ds, agentName)) return;
+        collector.files.push_back({agentName, "My Agents"});
+        if (hasEgg) {
+            collector.agentFiles.push_back({agentName, eggName, true, true});
+            if (collector.eggName.empty()) collector.eggName = eggName;
+        }
+        if (read.truncated) {
+            std::string text = checkEggDependencies(agentName, read.blocks, ds, c3);
+            if (!text.empty()) result.warnings.push_back(std::move(text));
+        }
+    }
+};
+
+}  // namespace
+
+void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, const fs::Path& agentPath,
+                         const VariantSelection& selection, std::vector<std::string>& warnings) {
+    if (selection.locationsByName.empty()) return;
+    for (PrayBlock& block : blocks) {
+        if (block.type != "FILE") continue;
+        const std::string name = blockName(block);
+        if (containsNoCase(selection, name, agentPath)) continue;
+        const auto chosen = selection.fileByName.find(toLowerAscii(name));
+        if (chosen == selection.fileByName.end()) continue;
+        const fs::Path full = root / chosen->second.relativePath;
+        Bytes data;
+        bool found = false;
+        // The chosen copy is read only from inside the package.
+        if (resolvesWithinFolder(root, full)) {
+            if (chosen->second.agentBlock.empty()) {
+                found = readFileBytes(full, data);
+            } else {
+                PrayReadResult agent = readPrayFile(full);
+                for (PrayBlock& other : agent.blocks) {
+                    if (!agent.ok || other.type != "FILE" || blockName(other) != chosen->second.agentBlock) continue;
+                    data = std::move(other.data);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (found)
+            block.data = std::move(data);
+        else
+            warnings.push_back("Could not read the selected version of " + name +
+                               ". Using the copy bundled with the agent.");
+    }
+}
+
+InstallResult BreedInstaller::installFromPray(const fs::Path& source, const GameDirectories& ds,
+                                              const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                              const std::vector<GenusSlotMapping>& mappings,
+                                              const ProgressCallback& progress, bool installCreatures) {
+    InstallResult result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+
+    report(progress, "Parsing PRAY file...", 0);
+    PrayReadResult read = readPrayFile(source);
+    if (!read.ok) {
+        result.message = "Failed to parse PRAY file: " + read.error;
+        return result;
+    }
+    const std::string sourceName = lastComponent(source);
+    if (read.truncated)
+        result.warnings.push_back(sourceName + " is damaged (" + read.error +
+                                  "). Only the readable portion was installed.");
+    if (!read.unreadableBlocks.empty())
+        result.warnings.push_back(sourceName + " contains " + describeUnreadableBlocks(read) +
+                                  ". The install skipped the affected data.");
+
+    std::vector<GenusSlotMapping> working;
+    if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
+    if (!applyConflict(result, checkMyAgentsConflict(source, ds, grid, mappings, backup))) return result;
+    FileRenameTable plan;
+    if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
+
+    report(progress, "Installing files...", 1);
+    fs::Path backupFolder;
+    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
+    InstallWriter writer(backupFolder, result.failures);
+    InstalledFiles collector;
+    std::vector<std::string> unreadable, reservedFF, noDestination;
+    result.filesInstalled =
+        placePackageFiles(read.blocks, working, ds, collector, result.skippedFiles, unreadable, reservedFF,
+                          noDestination, plan, writer, installCreatures, VariantSelection{}, fs::Path());
+    for (const std::string& name : unreadable) result.warnings.push_back(unreadableFileWarning(name, sourceName));
+    result.genomesInstalled = collector.genomeNames.size();
+
+    report(progress, "Updating slot grid...", 2);
+    result.assignedSlot = mappings.front().targetSlot;
+    result.assignedGenus = mappings.front().targetGenus;
+    const std::string eggName = firstEggName(read.blocks);
+    const bool hasEgg = hasEggBlock(read.blocks);
+    BreedInfo primary = primaryRecord(collector, mappings, eggName);
+    result.creaturesInstalled = collector.creatureNames.size();
+
+    if (ds.resourceFiles.empty()) {
+        result.warnings.push_back(sourceName +
+                                  " could not be saved because My Agents is not configured. The breed was installed "
+                                  "without an egg agent.");
+    } else if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName)) {
+        collector.files.push_back({sourceName, "My Agents"});
+        if (hasEgg) primary.agentFiles.push_back({sourceName, eggName, true, true});
+        if (read.truncated) {
+            std::string text = checkEggDependencies(sourceName, read.blocks, ds, c3);
+            if (!text.empty()) result.warnings.push_back(std::move(text));
+        }
+    }
+
+    if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+    finishInstall(result, grid, primary, collector, mappings, writer, reservedFF, noDestination, progress);
+    return result;
+}
+
+InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
+                                                   const GameDirectories* c3, const BackupPolicy& backup,
+                                                   SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
+                                                   const ProgressCallback& progress,
+                                                   const std::vector<VariantGroup>& groups,
+                                                   const fs::Path& openedSource, bool installCreatures) {
+    InstallResult result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+
+    report(progress, "Scanning files...", 0);
+    const VariantSelection selection = applyVariantChoices(groups.empty() ? analyzeSourceFolder(folder) : groups);
+    std::vector<GenusSlotMapping> working;
+    if (!planRegions(result, folderRegionsBySlot(folder, selection), mappings, working)) return result;
+    if (!applyConflict(result, checkMyAgentsConflicts(folder, ds, grid, mappings, backup))) return result;
+    FileRenameTable plan;
+    if (!planNames(result, folderGenomeNames(folder, selection), ds, c3, mappings, backup, plan)) return result;
+
+    report(progress, "Installing files...", 1);
+    fs::Path backupFolder;
+    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
+    InstallWriter writer(backupFolder, result.failures);
+    InstalledFiles collector;
+
+    std::error_code ec;
+    std::string walkError;
+    const std::vector<fs::WalkEntry> entries = fs::walkRecursive(folder, ec, [&](const fs::Path&, std::error_code e) {
+        if (walkError.empty()) walkError = e.message();
+    });
+    if (ec && walkError.empty()) walkError = ec.message();
+    if (!walkError.empty()) {
+        result.message = "Could not read the entire package (" + walkError + "). Nothing was installed.";
+        return result;
+    }
+    std::vector<fs::Path> agents, loose;
+    for (const fs::WalkEntry& entry : entries) {
+        bool regular = entry.type == fs::FileType::regular;
+        if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
+            entry.type == fs::FileType::none) {
+            std::error_code statusError;
+            // A link counts only when it stays inside the package.
+            regular = fs::status(entry.path, statusError).isRegular() && !statusError &&
+                      resolvesWithinFolder(folder, entry.path);
+        }
+        if (!regular) continue;
+        const std::string lower = toLowerAscii(lastComponent(entry.path));
+        const std::size_t dot = lower.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
+        (isAgentExtension(extension) ? agents : loose).push_back(entry.path);
+    }
+    std::sort(agents.begin(), agents.end());
+    std::sort(loose.begin(), loose.end());
+
+    FolderPlacement placement{result,    writer, collector,        ds, c3, working, plan,
+                              selection, folder, installCreatures, {}, {}};
+    for (const fs::Path& file : loose) placement.looseFile(file);
+    for (const fs::Path& file : agents) placement.agentFile(file);
+    result.genomesInstalled = collector.genomeNames.size();
+
+    report(progress, "Updating slot grid...", 2);
+    result.assignedSlot = mappings.front().targetSlot;
+    result.assignedGenus = mappings.front().targetGenus;
+    BreedInfo primary = primaryRecord(collector, mappings, collector.eggName);
+    primary.agentFiles = collector.agentFiles;
+    result.creaturesInstalled = collector.creatureNames.size();
+
+    const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
+    if (!commitInstall(result, writer, lastComponent(sourcePath), backup, sourcePath, mappings)) return result;
+    finishInstall(result, grid, primary, collector, mappings, writer, placement.reservedFF, placement.noDestination,
+                  progress);
+    return result;
+}
+
+InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
+                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                               const std::vector<GenusSlotMapping>& mappings) {
+    InstallResult result;
+    if (refuseMappings(result, mappings)) return result;
+    if (ds.resourceFiles.empty()) {
+        result.message = "My Agents directory not found";
+        return result;
+    }
+    if (refuseRecordFolder(result, backup)) return result;
+    PrayReadResult read = readPrayFile(source);
+    if (!read.ok) {
+        result.message = "Failed to parse agent file: " + read.error;
+        return result;
+    }
+    const std::string sourceName = lastComponent(source);
+    if (read.truncated)
+        result.warnings.push_back(sourceName + " is damaged (" + read.error + "). Only the readable portion was kept.");
+    if (!read.unreadableBlocks.empty())
+        result.warnings.push_back(sourceName + " contains " + describeUnreadableBlocks(read) +
+                                  ". The install skipped the affected data.");
+
+    std::vector<GenusSlotMapping> working;
+    if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
+    if (!applyConflict(result, checkMyAgentsConflict(source, ds, grid, mappings, backup))) return result;
+    FileRenameTable plan;
+    if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
+    fs::Path backupFolder;
+    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
+    InstallWriter writer(backupFolder, result.failures);
+    result.assignedSlot = mappings.front().targetSlot;
+    result.assignedGenus = mappings.front().targetGenus;
+
+    if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName)) {
+        result.filesInstalled = 1;
+        result.installedFiles.push_back({sourceName, "My Agents"});
+        if (read.truncated) {
+            std::string text = checkEggDependencies(sourceName, read.blocks, ds, c3);
+            if (!text.empty()) result.warnings.push_back(std::move(text));
+        }
+    }
+
+    std::vector<AppearanceGene> genes;
+    bool known = false, mixed = false;
+    Genus genomeGenus = genus::Norn;
+    for (const PrayBlock& block : read.blocks) {
+        if (!block.isFileWithExtension("gen")) continue;
+        const GenomeInfo info = parseGenome(block.data);
+        if (!info.ok) {
+            result.warnings.push_back(unreadableFileWarning(blockName(block), sourceName));
+            continue;
+        }
+        genes.insert(genes.end(), info.genes.begin(), info.genes.end());
+        takeGenus(known, mixed, genomeGenus, info);
+    }
+    const std::string eggName = firstEggName(read.blocks);
+
+    if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+
+    const SlotKey primaryKey = mappings.front().target();
+    const AgentFileEntry agentEntry{sourceName, eggName, true, true};
+    auto& cell = grid.at(primaryKey.first, primaryKey.second);
+    if (!cell) {
+        BreedInfo primary;
+        primary.genus = primaryKey.first;
+        primary.slot = primaryKey.second;
+        primary.state = BreedState::ThirdParty;
+        primary.isPrimarySlot = true;
+        primary.name = eggName;
+        primary.appearanceGenes = genes;
+        primary.hasDeclaredGenus = known && !mixed;
+        primary.declaredGenus = genomeGenus;
+        primary.agentFiles.push_back(agentEntry);
+        for (std::size_t i = 1; i < mappings.size(); ++i) linkOnce(primary, mappings[i].target());
+        mergeInstalledBreed(grid, primary.genus, primary.slot, primary);
+    } else {
+        const bool listed = std::any_of(cell->agentFiles.begin(), cell->agentFiles.end(),
+                                        [&](const AgentFileEntry& a) { return a.fileName == sourceName; });
+        if (!listed) cell->agentFiles.push_back(agentEntry);
+        for (const AppearanceGene& gene : genes) {
+            const bool present =
+                std::any_of(cell->appearanceGenes.begin(), cell->appearanceGenes.end(), [&](const AppearanceGene& g) {
+                    return g.region == gene.region && g.slot == gene.slot && g.genus == gene.genus;
+                });
+            if (!present) cell->appearanceGenes.push_back(gene);
+        }
+    }
+    for (std::size_t i = 1; i < mappings.size(); ++i) {
+        const SlotKey target = mappings[i].target();
+        if (grid.at(target.first, target.second)) continue;
+        BreedInfo linked;
+        linked.genus = target.first;
+        linked.slot = target.second;
+        linked.state = BreedState::ThirdParty;
+        linked.name = eggName;
+        for (const AppearanceGene& gene : genes)
+            if (gene.genus == target.first && gene.slot == target.second) linked.appearanceGenes.push_back(gene);
+        linkOnce(linked, primaryKey);
+        for (std::size_t j = 1; j < mappings.size(); ++j)
+            if (j != i && mappings[j].target() != target) linkOnce(linked, mappings[j].target());
+        mergeInstalledBreed(grid, linked.genus, linked.slot, linked);
+    }
+    storeBreedName(primaryKey.first, primaryKey.second, eggName);
+    result.backups = writer.backupCopies();
+    result.success = true;
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+// The steps the three installs share: the refusals made before anything is read, the planning
+// of regions, My Agents conflicts and genome names, and the rewrite and write of the egg agent.
+// Internal to the installer; each step reports through the InstallResult and returns false to stop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/progress.h"
+#include "formats/genome.h"
+#include "formats/machine_config.h"
+#include "formats/name_helpers.h"
+#include "formats/pray.h"
+#include "install/install_result.h"
+#include "install/install_writer.h"
+#include "records/backup_policy.h"
+#include "records/file_rename_table.h"
+#include "scan/slot_grid.h"
+
+namespace qv::install_steps {
+
+inline constexpr int StepCount = 3;
+
+void report(const ProgressCallback& progress, const char* text, int step);
+std::string lastComponent(const fs::Path& path);
+bool refuseMappings(InstallResult& result, const std::vector<GenusSlotMapping>& mappings);
+bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup);
+// The working list gets the regions the package draws; the official-slot check reads the caller's list.
+bool planRegions(InstallResult& result, const SlotInventory& summary, const std::vector<GenusSlotMapping>& mappings,
+                 std::vector<GenusSlotMapping>& working);
+bool applyConflict(InstallResult& result, const MyAgentsConflict& conflict);
+bool planNames(InstallResult& result, const std::vector<std::string>& names, const GameDirectories& ds,
+               const GameDirectories* c3, const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup,
+               FileRenameTable& plan);
+std::string firstEggName(const std::vector<PrayBlock>& blocks);
+bool hasEggBlock(const std::vector<PrayBlock>& blocks);
+// Rewrites the agent for its new slots and writes it into My Agents; false when it was not written,
+// with the reason among the result's failures.
+bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBlock>& blocks,
+                const std::vector<GenusSlotMapping>& working, const FileRenameTable& plan, const GameDirectories& ds,
+                const std::string& agentName);
+void takeGenus(bool& known, bool& mixed, Genus& genus, const GenomeInfo& info);
+void linkOnce(BreedInfo& breed, SlotKey key);
+void storeBreedName(Genus genus, std::uint8_t slot, const std::string& name);
+
+}  // namespace qv::install_steps

@@ -1,0 +1,160 @@
+#include "install/my_agents_conflicts.h"
+
+#include <functional>
+#include <optional>
+
+#include "base/text.h"
+#include "formats/name_helpers.h"
+#include "records/install_manifest.h"
+#include "records/sha1.h"
+
+namespace qv {
+
+namespace {
+
+std::string lastComponent(const std::string& pathText) { return fs::Path(pathText).filename().string(); }
+
+bool isTarget(SlotKey key, const std::vector<GenusSlotMapping>& mappings) {
+    for (const auto& m : mappings)
+        if (m.target() == key) return true;
+    return false;
+}
+
+// Depth first in listing order, links to folders not followed; false at the first error.
+bool walkAgentFiles(const fs::Path& folder, const std::function<bool(const fs::Path&)>& visit) {
+    std::error_code ec;
+    const std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
+    if (ec) return false;
+    for (const fs::DirEntry& entry : entries) {
+        const fs::Path path = folder / entry.name;
+        fs::FileType type = entry.type;
+        if (type == fs::FileType::none || type == fs::FileType::unknown) {
+            type = fs::symlinkStatus(path, ec).type;
+            if (ec) return false;
+        }
+        if (type == fs::FileType::directory) {
+            if (!walkAgentFiles(path, visit)) return false;
+            continue;
+        }
+        if (type == fs::FileType::symlink) {
+            // A link counts as what it points to, but only as a file.
+            if (!fs::status(path, ec).isRegular() || ec) continue;
+        } else if (type != fs::FileType::regular) {
+            continue;
+        }
+        if (!isAgentExtension(lowerExtension(entry.name))) continue;
+        if (!visit(path)) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string findFileNoCase(const fs::Path& folder, std::string_view name) {
+    if (folder.empty() || !isPlainFileName(name)) return {};
+    std::error_code ec;
+    const std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
+    if (ec) return {};
+    const std::string wanted = toLowerAscii(name);
+    for (const fs::DirEntry& entry : entries)
+        if (toLowerAscii(entry.name) == wanted) return entry.name;
+    return {};
+}
+
+MyAgentsOwners indexMyAgentsOwners(const BackupPolicy& backup) {
+    MyAgentsOwners index;
+    if (backup.folder.empty()) return index;
+    for (const SlotKey& listed : listManifests(backup.folder)) {
+        const InstallManifest record = readManifest(backup.folder, listed.first, listed.second);
+        if (!record.loaded) continue;
+        const SlotKey owner = record.hasPrimary ? SlotKey{record.primaryGenus, record.primarySlot} : listed;
+        const std::string sourceName = lastComponent(record.source);
+        for (const InstalledFileRecord& file : record.files) {
+            if (file.folderKey != "My Agents" || file.replacedExisting || file.sha1.empty()) continue;
+            MyAgentsOwner& entry = index[toLowerAscii(file.name)][owner];
+            entry.sha1s.insert(file.sha1);
+            if (entry.sourceName.empty()) entry.sourceName = sourceName;
+        }
+    }
+    return index;
+}
+
+MyAgentsConflict checkMyAgentsFile(std::string_view fileName, const GameDirectories& ds, const SlotGrid& grid,
+                                   const std::vector<GenusSlotMapping>& mappings, const MyAgentsOwners& owners) {
+    MyAgentsConflict conflict;
+    if (ds.resourceFiles.empty()) return conflict;
+    const std::string existing = findFileNoCase(ds.resourceFiles, fileName);
+    if (existing.empty()) return conflict;
+    conflict.exists = true;
+    conflict.fileName = existing;
+    const std::string key = toLowerAscii(existing);
+
+    std::map<SlotKey, std::string> users;
+    for (int g = 0; g < genus::Count; ++g) {
+        for (int s = 0; s < SlotCount; ++s) {
+            const auto& cell = grid.at(static_cast<Genus>(g), static_cast<std::uint8_t>(s));
+            if (!cell) continue;
+            for (const AgentFileEntry& agent : cell->agentFiles) {
+                if (agent.inDS && agent.ownEgg && toLowerAscii(agent.fileName) == key) {
+                    users.emplace(SlotKey{static_cast<Genus>(g), static_cast<std::uint8_t>(s)}, displayNameOf(*cell));
+                    break;
+                }
+            }
+        }
+    }
+    if (auto found = owners.find(key); found != owners.end()) {
+        const std::string sha = sha1OfFile(ds.resourceFiles / existing);
+        if (!sha.empty()) {
+            for (const auto& [slot, owner] : found->second) {
+                if (!owner.sha1s.count(sha) || users.count(slot)) continue;
+                const auto& cell = grid.at(slot.first, slot.second);
+                std::string name = cell ? displayNameOf(*cell) : std::string();
+                users.emplace(slot, name.empty() ? owner.sourceName : name);
+            }
+        }
+    }
+    if (users.empty()) return conflict;
+
+    conflict.ownedByBreed = true;
+    conflict.ownedByTarget = true;
+    const std::pair<const SlotKey, std::string>* owner = &*users.begin();
+    for (const auto& user : users) {
+        if (isTarget(user.first, mappings)) continue;
+        conflict.ownedByTarget = false;
+        owner = &user;
+        break;
+    }
+    conflict.ownerGenus = owner->first.first;
+    conflict.ownerSlot = owner->first.second;
+    conflict.ownerName = owner->second;
+    return conflict;
+}
+
+MyAgentsConflict checkMyAgentsConflict(const fs::Path& agentFile, const GameDirectories& ds, const SlotGrid& grid,
+                                       const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup) {
+    return checkMyAgentsFile(agentFile.filename().string(), ds, grid, mappings, indexMyAgentsOwners(backup));
+}
+
+MyAgentsConflict checkMyAgentsConflicts(const fs::Path& sourceFolder, const GameDirectories& ds, const SlotGrid& grid,
+                                        const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup) {
+    const MyAgentsOwners owners = indexMyAgentsOwners(backup);
+    // A file no breed claims is only replaced, so it must not hide a later agent that would
+    // overwrite another breed's egg agent: only that refusal ends the walk early.
+    std::optional<MyAgentsConflict> foreign, unclaimed, ownTarget;
+    walkAgentFiles(sourceFolder, [&](const fs::Path& file) {
+        MyAgentsConflict answer = checkMyAgentsFile(file.filename().string(), ds, grid, mappings, owners);
+        if (!answer.exists) return true;
+        if (answer.ownedByBreed && !answer.ownedByTarget) {
+            foreign = std::move(answer);
+            return false;
+        }
+        auto& slot = answer.ownedByTarget ? ownTarget : unclaimed;
+        if (!slot) slot = std::move(answer);
+        return true;
+    });
+    if (foreign) return *foreign;
+    if (unclaimed) return *unclaimed;
+    return ownTarget ? *ownTarget : MyAgentsConflict{};
+}
+
+}  // namespace qv

@@ -1,0 +1,409 @@
+#include "install/breed_installer.h"
+
+#include <gtest/gtest.h>
+
+#include "app/services/settings.h"
+#include "formats/breed_file_set.h"
+#include "install_support.h"
+#include "records/install_manifest.h"
+#include "support/genome_builder.h"
+#include "support/pray_builder.h"
+#include "support/snapshot.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::directoriesOf;
+using test::GameTree;
+using test::genomeWithGenes;
+using test::PrayBuilder;
+using test::snapshotTree;
+using test::TagBlockBuilder;
+using test::TempDir;
+using test::writeBytes;
+
+// Norn X (23) goes to Norn 28 (40), Norn Y (24) to Norn 29 (41); Norn Z (25) is not installed.
+const std::vector<GenusSlotMapping> kMappings{{0, 23, 0, 40, std::nullopt}, {0, 24, 0, 41, std::nullopt}};
+
+// Heads for X and Y, a body only as body data, so the X body gene keeps its slot.
+std::string breedGenome() { return genomeWithGenes({{0, 23, 0}, {1, 23, 0}, {0, 24, 0}}); }
+
+std::string breedAgent(bool withEggs = true) {
+    PrayBuilder pray;
+    if (withEggs) pray.block("EGGS", "My Breed", TagBlockBuilder().string("Genetics File", "mybreed").str());
+    pray.block("FILE", "mybreed.gen", breedGenome(), true)
+        .block("FILE", "mybreed.gno", "notes")
+        .block("FILE", "a00x.c16", "head x")
+        .block("FILE", "b00x.att", "body x")
+        .block("FILE", "a00y.c16", "head y")
+        .block("FILE", "c00z.c16", "legs z")
+        .block("FILE", "kettle.wav", "new sound")
+        .block("FILE", "readme.txt", "words");
+    return pray.str();
+}
+
+struct Gene {
+    BodyRegion region;
+    std::uint8_t slot;
+    bool operator==(const Gene&) const = default;
+};
+std::vector<Gene> genesOf(const std::vector<AppearanceGene>& genes) {
+    std::vector<Gene> out;
+    for (const auto& g : genes) out.push_back({g.region, g.slot});
+    return out;
+}
+std::vector<std::string> blockNames(const fs::Path& agent, const char* type = "FILE") {
+    std::vector<std::string> out;
+    for (const auto& b : readPrayFile(agent).blocks)
+        if (b.type == type) out.push_back(blockName(b));
+    return out;
+}
+Bytes fileBlock(const fs::Path& agent, const std::string& name) {
+    for (const auto& b : readPrayFile(agent).blocks)
+        if (b.type == "FILE" && blockName(b) == name) return b.data;
+    return {};
+}
+std::vector<std::string> recordedFiles(const InstallManifest& m) {
+    std::vector<std::string> out;
+    for (const auto& f : m.files) out.push_back(f.folderKey + "/" + f.name);
+    return out;
+}
+
+struct Fixture {
+    TempDir tmp;
+    GameTree ds{tmp.path()};
+    GameDirectories dirs = directoriesOf(ds);
+    BackupPolicy backup{tmp / "backups", true};
+    SlotGrid grid;
+    fs::Path agent = tmp / "downloads" / "mybreed.agents";
+
+    Fixture() {
+        writeBytes(agent, breedAgent());
+        ds.add("Sounds", "kettle.wav", "old sound");
+    }
+    ~Fixture() {
+        for (std::uint8_t slot : {40, 41}) AppSettings::instance().setCustomName(0, slot, "");
+    }
+};
+
+// Runs the install with a failure at every file-system change in turn, on a fresh tree each time:
+// a failed install leaves the game tree and the grid as they were and records nothing; one that
+// still succeeds leaves the tree as a clean run does.
+template <typename F, typename Install>
+void expectRollbackAtEveryCall(const Install& install) {
+    test::TreeSnapshot clean;
+    {
+        F f;
+        ASSERT_TRUE(install(f).success);
+        clean = snapshotTree(f.ds.root());
+    }
+    for (unsigned n = 1;; ++n) {
+        F f;
+        const test::TreeSnapshot before = snapshotTree(f.ds.root());
+        InstallResult result;
+        bool fired = false;
+        {
+            fs::ScopedFault fault(n, std::errc::io_error);
+            result = install(f);
+            fired = fs::FaultInjection::fired();
+        }
+        if (!fired) {
+            EXPECT_TRUE(result.success) << result.message;
+            break;
+        }
+        if (result.success) {
+            EXPECT_EQ(snapshotTree(f.ds.root()), clean) << "call " << n;
+            continue;
+        }
+        EXPECT_FALSE(result.message.empty()) << "call " << n;
+        EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.ds.root())), std::vector<std::string>{}) << "call " << n;
+        EXPECT_FALSE(readManifest(f.backup.folder, 0, 40).loaded) << "call " << n;
+        EXPECT_FALSE(f.grid.at(0, 40).has_value()) << "call " << n;
+        EXPECT_EQ(AppSettings::instance().displayName(0, 40), "") << "call " << n;
+        ASSERT_LT(n, 500u);
+    }
+}
+
+TEST(AgentOnlyInstall, WritesOnlyTheRewrittenAgentAndRecordsIt) {
+    Fixture f;
+    const auto before = snapshotTree(f.ds.root());
+    InstallResult r = BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.filesInstalled, 1u);
+    EXPECT_EQ(r.installedFiles, (std::vector<InstalledFileName>{{"mybreed.agents", "My Agents"}}));
+    EXPECT_EQ(r.warnings, std::vector<std::string>{});
+    EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.ds.root())),
+              std::vector<std::string>{"added My Agents/mybreed.agents"});
+
+    const fs::Path written = f.ds.myAgents() / "mybreed.agents";
+    EXPECT_EQ(blockNames(written), (std::vector<std::string>{"mybreed.gen", "mybreed.gno", "a0028.c16", "b0028.att",
+                                                             "a0029.c16", "c00z.c16", "kettle.wav", "readme.txt"}));
+    EXPECT_EQ(genesOf(parseGenome(fileBlock(written, "mybreed.gen")).genes),
+              (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+
+    const InstallManifest m = readManifest(f.backup.folder, 0, 40);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(m.source, f.agent.string());
+    EXPECT_EQ(recordedFiles(m), std::vector<std::string>{"My Agents/mybreed.agents"});
+    EXPECT_EQ(m.slots, (std::set<SlotKey>{{0, 40}, {0, 41}}));
+
+    const auto& primary = f.grid.at(0, 40);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->name, "My Breed");
+    EXPECT_EQ(primary->state, BreedState::ThirdParty);
+    EXPECT_FALSE(primary->presentInDS);
+    EXPECT_EQ(primary->agentFiles, (std::vector<AgentFileEntry>{{"mybreed.agents", "My Breed", true, true}}));
+    EXPECT_EQ(genesOf(primary->appearanceGenes), (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(primary->linkedSlots, (std::vector<LinkedSlot>{{0, 41, false, false}}));
+    const auto& linked = f.grid.at(0, 41);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(genesOf(linked->appearanceGenes), (std::vector<Gene>{{0, 41}}));
+    EXPECT_EQ(linked->linkedSlots, (std::vector<LinkedSlot>{{0, 40, false, false}}));
+    EXPECT_EQ(AppSettings::instance().displayName(0, 40), "My Breed");
+
+    // Again into the same slot: its own egg agent is replaced, nothing is listed twice, and an
+    // occupied further slot is left alone.
+    f.grid.at(0, 41)->name = "kept";
+    r = BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(f.grid.at(0, 40)->agentFiles.size(), 1u);
+    EXPECT_EQ(f.grid.at(0, 40)->appearanceGenes.size(), 3u);
+    EXPECT_EQ(f.grid.at(0, 41)->name, "kept");
+}
+
+TEST(AgentOnlyInstall, WithoutAnEggBlockStoresNoName) {
+    Fixture f;
+    writeBytes(f.agent, breedAgent(false));
+    const InstallResult r = BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(f.grid.at(0, 40)->name, "");
+    EXPECT_EQ(AppSettings::instance().displayName(0, 40), "");
+}
+
+TEST(AgentOnlyInstall, RollsBackAFailureAtEveryCall) {
+    expectRollbackAtEveryCall<Fixture>([](Fixture& f) {
+        return BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+    });
+}
+
+TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
+    Fixture f;
+    f.ds.add("My Agents", "MyBreed.AGENTS", "another breed's egg");
+    BreedInfo other = test::customBreed(0, 50, "Other", "mybreed.agents");
+    const std::string taken =
+        "'MyBreed.AGENTS' is the egg agent for \"Other\" at Norn 32 (50). Installing would overwrite it. If you're "
+        "updating that breed, choose Norn 32 (50) as the destination.";
+    GameDirectories noAgents = f.dirs;
+    noAgents.resourceFiles.clear();
+    const fs::Path missing = f.tmp / "gone.agents";
+    struct Case {
+        const char* what;
+        std::vector<GenusSlotMapping> mappings;
+        fs::Path source;
+        bool otherBreed;
+        bool agentOnly;
+        std::string message;
+    } cases[] = {
+        {"no mappings", {}, f.agent, false, false, "No slot mappings provided"},
+        {"slot FF",
+         {{0, 23, 0, 255, std::nullopt}},
+         f.agent,
+         false,
+         true,
+         "This package uses reserved slot FF and cannot be installed."},
+        {"two targets",
+         {{0, 23, 0, 40, std::nullopt}, {0, 23, 0, 42, std::nullopt}},
+         f.agent,
+         false,
+         false,
+         "Cannot send Norn X (23) to two slots at once (Norn 28 (40) and Norn 2A (42))."},
+        {"official slot",
+         {{0, 23, 0, 1, std::nullopt}},
+         f.agent,
+         false,
+         true,
+         "Cannot install Norn X (23) at Norn B (1) because it would overwrite an official breed slot."},
+        {"missing source", kMappings, missing, false, false,
+         "Failed to parse PRAY file: Failed to open file: " + missing.string()},
+        {"missing source, agent only", kMappings, missing, false, true,
+         "Failed to parse agent file: Failed to open file: " + missing.string()},
+        {"another breed's egg agent", kMappings, f.agent, true, false, taken},
+        {"another breed's egg agent, agent only", kMappings, f.agent, true, true, taken},
+    };
+    const auto before = snapshotTree(f.tmp.path());
+    for (const auto& c : cases) {
+        SlotGrid grid;
+        if (c.otherBreed) grid.set(0, 50, other);
+        const InstallResult r =
+            c.agentOnly
+                ? BreedInstaller::installAgentOnly(c.source, f.dirs, nullptr, f.backup, grid, c.mappings)
+                : BreedInstaller::installFromPray(c.source, f.dirs, nullptr, f.backup, grid, c.mappings, {}, false);
+        EXPECT_FALSE(r.success) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_FALSE(grid.at(0, 40)) << c.what;
+    }
+    // Only the install-record folder may have appeared.
+    auto after = snapshotTree(f.tmp.path());
+    after.entries.erase("backups");
+    after.entries.erase("backups/manifests");
+    EXPECT_EQ(test::diffSnapshots(before, after), std::vector<std::string>{});
+
+    SlotGrid grid;
+    EXPECT_EQ(BreedInstaller::installAgentOnly(f.agent, noAgents, nullptr, {f.tmp / "unwritable" / "x", true}, grid,
+                                               kMappings)
+                  .message,
+              "My Agents directory not found");
+    EXPECT_FALSE(fs::exists(f.tmp / "unwritable"));
+}
+
+std::set<std::string> changesOf(const test::TreeSnapshot& before, const test::TreeSnapshot& after) {
+    const auto diff = test::diffSnapshots(before, after);
+    return {diff.begin(), diff.end()};
+}
+
+TEST(PrayInstall, PlacesEveryFileForTheNewSlotsRecordsThemAndFillsTheGrid) {
+    Fixture f;
+    const auto before = snapshotTree(f.ds.root());
+    std::vector<std::string> phases;
+    const ProgressCallback progress = [&](const std::string& text, int, int) { phases.push_back(text); };
+    const InstallResult r =
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, progress, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(phases, (std::vector<std::string>{"Parsing PRAY file...", "Installing files...", "Updating slot grid...",
+                                                "Complete"}));
+    EXPECT_EQ(changesOf(before, snapshotTree(f.ds.root())),
+              (std::set<std::string>{"added Genetics/mybreed.gen", "added Genetics/mybreed.gno",
+                                     "added Images/a0028.c16", "added Images/a0029.c16", "added Body Data/b0028.att",
+                                     "changed Sounds/kettle.wav", "added My Agents/mybreed.agents"}));
+    EXPECT_EQ(genesOf(readGenomeFile(f.ds.genetics() / "mybreed.gen").genes),
+              (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(test::readBytes(f.ds.images() / "a0028.c16"), "head x");
+    EXPECT_EQ(test::readBytes(f.ds.folder("Sounds") / "kettle.wav"), "new sound");
+    EXPECT_EQ(blockNames(f.ds.myAgents() / "mybreed.agents")[2], "a0028.c16");
+
+    EXPECT_EQ(r.filesInstalled, 6u);
+    EXPECT_EQ(r.genomesInstalled, 1u);
+    EXPECT_EQ(r.skippedFiles, std::vector<std::string>{"c00z.c16"});
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"1 package file was skipped. Check the package instructions for "
+                                                   "manual setup.\n    readme.txt"});
+    ASSERT_EQ(r.backups.size(), 1u);
+    EXPECT_EQ(test::readBytes(r.backups[0]), "old sound");
+
+    const InstallManifest m = readManifest(f.backup.folder, 0, 40);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(recordedFiles(m), (std::vector<std::string>{"Genetics/mybreed.gen", "Genetics/mybreed.gno",
+                                                          "Images/a0028.c16", "Body Data/b0028.att", "Images/a0029.c16",
+                                                          "Sounds/kettle.wav", "My Agents/mybreed.agents"}));
+    EXPECT_TRUE(m.files[5].replacedExisting);
+    EXPECT_EQ(m.files[5].backupPath, r.backups[0].string());
+    EXPECT_EQ(m.slots, (std::set<SlotKey>{{0, 40}, {0, 41}}));
+
+    const auto& primary = f.grid.at(0, 40);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->name, "My Breed");
+    EXPECT_TRUE(primary->presentInDS);
+    EXPECT_EQ(primary->dsGenome, "mybreed.gen");
+    EXPECT_EQ(primary->dsGenomeNotes, "mybreed.gno");
+    EXPECT_EQ(primary->agentFiles, (std::vector<AgentFileEntry>{{"mybreed.agents", "My Breed", true, true}}));
+    EXPECT_EQ(genesOf(primary->appearanceGenes), (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(primary->linkedSlots, (std::vector<LinkedSlot>{{0, 41, false, false}}));
+    EXPECT_TRUE(primary->files.sprites.test(spriteBit(0, 0, 0, 0)));
+    EXPECT_TRUE(primary->files.bodyData.test(bodyDataBit(1, 0, 0)));
+    const auto& linked = f.grid.at(0, 41);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->name, "My Breed");
+    EXPECT_EQ(linked->dsGenome, "");
+    EXPECT_EQ(genesOf(linked->appearanceGenes), (std::vector<Gene>{{0, 41}}));
+    EXPECT_TRUE(linked->files.sprites.test(spriteBit(0, 0, 0, 0)));
+    EXPECT_FALSE(linked->files.bodyData.any());
+    EXPECT_EQ(AppSettings::instance().displayName(0, 40), "My Breed");
+}
+
+TEST(PrayInstall, RollsBackAFailureAtEveryCall) {
+    expectRollbackAtEveryCall<Fixture>([](Fixture& f) {
+        return BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+    });
+}
+
+TEST(PrayInstall, WithoutMyAgentsInstallsTheBreedFilesAndSaysTheEggIsMissing) {
+    Fixture f;
+    f.dirs.resourceFiles.clear();
+    const InstallResult r =
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.warnings.front(),
+              "mybreed.agents could not be saved because My Agents is not configured. The breed "
+              "was installed without an egg agent.");
+    EXPECT_TRUE(f.grid.at(0, 40)->agentFiles.empty());
+    EXPECT_FALSE(fs::exists(f.ds.myAgents() / "mybreed.agents"));
+}
+
+// A package folder: a loose genome and head, a head for Y in two versions, and an agent that
+// carries the body data and a third version of the Y head.
+struct FolderFixture : Fixture {
+    fs::Path pkg = tmp / "pkg";
+    std::vector<VariantGroup> groups;
+    FolderFixture() {
+        writeBytes(pkg / "mybreed.gen", breedGenome());
+        writeBytes(pkg / "a00x.c16", "head x");
+        writeBytes(pkg / "Big" / "a00y.c16", "big y");
+        writeBytes(pkg / "Small" / "a00y.c16", "small y");
+        writeBytes(pkg / "readme.txt", "words");
+        writeBytes(pkg / "egg" / "mybreed.agents",
+                   PrayBuilder()
+                       .block("EGGS", "Folder Breed", TagBlockBuilder().string("Genetics File", "mybreed").str())
+                       .block("FILE", "b00x.att", "body x")
+                       .block("FILE", "a00y.c16", "agent y")
+                       .str());
+        groups = analyzeSourceFolder(pkg);
+        for (auto& group : groups)
+            for (std::size_t i = 0; i < group.variants.size(); ++i)
+                if (group.variants[i].locations.front() == "Small") group.selected = i;
+    }
+};
+
+TEST(FolderInstall, PlacesLooseFilesAndAgentsWithTheChosenVersions) {
+    FolderFixture f;
+    ASSERT_EQ(f.groups.size(), 1u);
+    const auto before = snapshotTree(f.ds.root());
+    const InstallResult r = BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings,
+                                                                 {}, f.groups, "/downloads/pack.zip", false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(changesOf(before, snapshotTree(f.ds.root())),
+              (std::set<std::string>{"added Genetics/mybreed.gen", "added Images/a0028.c16", "added Images/a0029.c16",
+                                     "added Body Data/b0028.att", "added My Agents/mybreed.agents"}));
+    EXPECT_EQ(test::readBytes(f.ds.images() / "a0029.c16"), "small y");
+    // The agent carries the chosen version too.
+    const Bytes carried = fileBlock(f.ds.myAgents() / "mybreed.agents", "a0029.c16");
+    EXPECT_EQ(std::string(carried.begin(), carried.end()), "small y");
+    EXPECT_EQ(genesOf(readGenomeFile(f.ds.genetics() / "mybreed.gen").genes),
+              (std::vector<Gene>{{0, 40}, {1, 23}, {0, 41}}));
+    EXPECT_EQ(r.filesInstalled, 4u);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"1 package file was skipped. Check the package instructions for "
+                                                   "manual setup.\n    readme.txt"});
+
+    const InstallManifest m = readManifest(f.backup.folder, 0, 40);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(m.source, "/downloads/pack.zip");
+    // Loose files in path order (Small/ before a00x.c16), then the agent's blocks and the agent.
+    EXPECT_EQ(recordedFiles(m),
+              (std::vector<std::string>{"Images/a0029.c16", "Images/a0028.c16", "Genetics/mybreed.gen",
+                                        "Body Data/b0028.att", "My Agents/mybreed.agents"}));
+    const auto& primary = f.grid.at(0, 40);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->name, "Folder Breed");
+    EXPECT_EQ(primary->dsGenome, "mybreed.gen");
+    EXPECT_EQ(primary->agentFiles, (std::vector<AgentFileEntry>{{"mybreed.agents", "Folder Breed", true, true}}));
+    EXPECT_EQ(f.grid.at(0, 41)->name, "Folder Breed");
+}
+
+TEST(FolderInstall, RollsBackAFailureAtEveryCall) {
+    expectRollbackAtEveryCall<FolderFixture>([](FolderFixture& f) {
+        return BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, f.groups,
+                                                    {}, false);
+    });
+}
+
+}  // namespace
+}  // namespace qv
