@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/remap_file_name.h"
+#include "formats/stock_breeds.h"
 #include "records/backup_policy.h"
 #include "records/folder_keys.h"
 #include "records/install_manifest.h"
@@ -60,6 +61,18 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
 }
 
 }  // namespace
+
+std::set<std::string> recordedStockOverlays(const fs::Path& recordRoot, const std::set<SlotKey>& slots) {
+    std::set<std::string> names;
+    if (recordRoot.empty()) return names;
+    for (SlotKey key : slots) {
+        InstallManifest record = readManifest(recordRoot, key.first, key.second);
+        for (const InstalledFileRecord& e : record.files)
+            if ((e.folderKey == "Overlay Data" || e.folderKey == "C3_Overlay Data") && isStockOverlayName(e.name))
+                names.insert(toLowerAscii(e.name));
+    }
+    return names;
+}
 
 bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotMapping>& mappings,
                         const std::vector<std::pair<std::string, std::string>>& genomeFiles,

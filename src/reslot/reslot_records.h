@@ -14,6 +14,10 @@
 
 namespace qv {
 
+// Lower-case stock overlay names that the install records of the slots list under "Overlay Data"
+// or "C3_Overlay Data"; such overlays belong to the breed and move with it.
+std::set<std::string> recordedStockOverlays(const fs::Path& recordRoot, const std::set<SlotKey>& slots);
+
 // True when at least one install record of the mappings' sources was found.
 bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotMapping>& mappings,
                         const std::vector<std::pair<std::string, std::string>>& genomeFiles,
