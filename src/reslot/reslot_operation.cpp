@@ -102,7 +102,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     assignMappingRegions(regionMappings, regionMap);
     StayingParts staying = stayingPartsOf(working, regionMappings);
     std::vector<std::string> appearanceTexts =
-        appearanceChangeWarnings(appearanceFallbacks(grid, regionMap, regionMappings), grid);
+        reslotAppearanceTexts(grid, regionMap, regionMappings);
 
     std::set<SlotKey> slotSet(breedSlots.begin(), breedSlots.end());
     for (const GenusSlotMapping& m : mappings) {
