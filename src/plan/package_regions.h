@@ -1,6 +1,6 @@
 // What a package's breed files supply per (genus, slot), read from the FILE blocks of an agent
-// archive, and the genome files it carries. Names are only looked at, never opened; nothing
-// here fails. Single names go through addToSlotInventory.
+// archive or from a package folder, and the genome files it carries. Only names and block
+// headers are read; what cannot be read contributes nothing and nothing here fails.
 #pragma once
 
 #include <set>
@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fs.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
+#include "install/variant_order.h"
 
 namespace qv {
 
@@ -19,6 +21,13 @@ SlotInventory prayRegionsBySlot(const std::vector<PrayBlock>& blocks);
 // The ".gen" and ".gno" names of the FILE blocks, in block order, each once ignoring ASCII case
 // (the first spelling is kept).
 std::vector<std::string> prayGenomeNames(const std::vector<PrayBlock>& blocks);
+
+// The loose sprite and body-data files below the folder and the FILE blocks of its agent files,
+// as far as the selection lets each copy be installed. Empty when the folder is not a folder.
+SlotInventory folderRegionsBySlot(const fs::Path& folder, const VariantSelection& selection);
+
+// The same walk for the loose genome and notes files and those inside agent files.
+std::vector<std::string> folderGenomeNames(const fs::Path& folder, const VariantSelection& selection);
 
 // Appends the name as written unless its lower-case form is already in seen, which it joins.
 void addUniqueNoCase(std::vector<std::string>& list, std::set<std::string>& seen, std::string_view name);

@@ -1,0 +1,76 @@
+#include "plan/package_warnings.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+SlotInventory inventoryOf(std::initializer_list<const char*> names) {
+    SlotInventory inventory;
+    for (const char* name : names) addToSlotInventory(inventory, name);
+    return inventory;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(PackageWarnings, MissingSpritesLeaveOutEarsAndHair) {
+    // Norn 30 (1e): head sprite only, legs c-f; Norn 31 (1f): hair region without its sprite.
+    const SlotInventory inventory =
+        inventoryOf({"a001e.c16", "c001e.c16", "d001e.c16", "e001e.s32", "f001e.c16", "b001f.c16"});
+    const std::vector<PackageSourceSlot> slots = {
+        {genus::Norn, 30, 5, {region::Head, region::Legs, region::Arms}},
+        {genus::Norn, 31, 2, {region::Body, region::Hair}},
+    };
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
+              Texts{"Missing sprites at Norn 1E (30): right shin and right foot. Those body parts will use fallback "
+                    "artwork."});
+    EXPECT_EQ(missingSpriteWarnings({{genus::Norn, 30, 1, {region::Legs, region::Body}}},
+                                    inventoryOf({"c001e.c16", "b001e.c16"})),
+              Texts{"Missing sprites at Norn 1E (30): left shin, left foot, right thigh, right shin and right foot. "
+                    "Those body parts will use fallback artwork."});
+}
+
+TEST(PackageWarnings, AttachmentsAndSpritesOfEachRegion) {
+    // Norn 30: body data for legs and arms, sprites for arms (i, j) only.
+    const SlotInventory inventory =
+        inventoryOf({"c001e.att", "i001e.att", "i001e.c16", "j001e.c16", "a001f.c16", "b001g.c16", "b001g.att"});
+    const std::vector<PackageSourceSlot> slots = {
+        {genus::Norn, 30, 4, {region::Legs, region::Arms, region::Tail}},
+        {genus::Norn, 31, 2, {region::Head}},  // sprites without any body data: no attachment text
+        {genus::Norn, 32, 0, {}},              // known from files only: never warned about
+        {genus::Norn, 33, 3, {region::Legs}},  // no files at all
+    };
+    EXPECT_EQ(attachmentsWithoutSpritesWarnings(slots, inventory),
+              Texts{"This package has attachments but no sprites for Legs at Norn 1E (30). Those body parts will use "
+                    "the breed already in that slot."});
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
+              Texts{"Missing sprites at Norn 1E (30): right humerus and right radius. Those body parts will use "
+                    "fallback artwork."});
+    EXPECT_EQ(missingAttachmentWarnings(slots, inventory),
+              Texts{"Missing attachment points for left radius at Norn 1E (30). Placement may be incorrect."});
+    EXPECT_EQ(officialSlotFileWarnings(slots, inventory), Texts{});
+
+    const SlotInventory twoRegions = inventoryOf({"c001e.att", "i001e.att", "a001e.att", "i001e.c16"});
+    EXPECT_EQ(attachmentsWithoutSpritesWarnings({{genus::Norn, 30, 3, {region::Head, region::Legs, region::Arms}}},
+                                                twoRegions),
+              Texts{"This package has attachments but no sprites for Head and Legs at Norn 1E (30). Those body parts "
+                    "will use the breed already in that slot."});
+}
+
+TEST(PackageWarnings, OfficialSlots) {
+    const SlotInventory inventory = inventoryOf({"a00a.c16", "a00b.c16", "b00b.att", "over_c00b.c16", "a10a.s16"});
+    const std::vector<PackageSourceSlot> slots = {
+        {genus::Norn, 1, 2, {region::Head}},
+        {genus::Norn, 0, 1, {region::Head}},
+        {genus::Norn, 2, 1, {region::Body}},
+        {genus::Grendel, 0, 0, {}},
+    };
+    EXPECT_EQ(officialSlotFileWarnings(slots, inventory),
+              (Texts{"Norn B (1) is an official breed slot. These 3 files will be installed to a free slot instead "
+                     "and may not display correctly.",
+                     "Norn A (0) is an official breed slot. These 1 file will be installed to a free slot instead and "
+                     "may not display correctly."}));
+}
+
+}  // namespace
+}  // namespace qv
