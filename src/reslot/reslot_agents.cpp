@@ -52,9 +52,10 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
             continue;
         }
         if (!tooLong.empty()) {
-            result.failures.push_back(
-                {name, key, "'" + tooLong.front() + "' would have a filename that's too long for the agent after "
-                                                    "changing slots."});
+            result.failures.push_back({name, key,
+                                       "'" + tooLong.front() +
+                                           "' would have a filename that's too long for the agent after "
+                                           "changing slots."});
             continue;
         }
         if (changed == 0) continue;

@@ -26,8 +26,8 @@ std::vector<std::string> appearanceChangeWarnings(const std::vector<AffectedBree
     for (std::size_t i = 0; i < others.size() && i < DescribedOtherBreeds; ++i) {
         const AffectedBreed& breed = *others[i];
         std::string label = genusSlotLabel(breed.genus, breed.slot);
-        text += "\n\n" + (breed.name.empty() ? label : breed.name + " (" + label + ")") +
-                fallbackDescription(breed, grid);
+        text +=
+            "\n\n" + (breed.name.empty() ? label : breed.name + " (" + label + ")") + fallbackDescription(breed, grid);
     }
     if (others.size() > DescribedOtherBreeds)
         text += "\n\n" + std::to_string(others.size() - DescribedOtherBreeds) + " more.";

@@ -40,7 +40,8 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
     if (folder.empty()) return 0;
     std::vector<std::string> names;
     std::string listError;
-    if (!forEachFileIn(folder, [&](const fs::DirEntry& entry) { names.push_back(entry.name); }, &listError)) {
+    if (!forEachFileIn(
+            folder, [&](const fs::DirEntry& entry) { names.push_back(entry.name); }, &listError)) {
         // The reason after the helper's own lead-in is the system's text.
         std::string::size_type colon = listError.find(": ");
         listError = colon == std::string::npos ? listError : listError.substr(colon + 2);
@@ -69,8 +70,7 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
         if (remapCreatureArchive(blocks, mappings) == 0) continue;
         std::error_code ec;
         if (!backupFolder.empty() && !backUpInto(file, backupFolder / folderKey, backups, ec)) {
-            warnings.push_back(name + " was not updated because a backup could not be created (" + ec.message() +
-                               ").");
+            warnings.push_back(name + " was not updated because a backup could not be created (" + ec.message() + ").");
             continue;
         }
         std::string reason;
@@ -131,16 +131,16 @@ std::uint64_t updateWorldGenomes(const fs::Path& worldsFolder, const std::string
                     if (!m.isIdentity() && m.sourceGenus == gene.genus && m.sourceSlot == gene.slot) candidate = true;
             if (!candidate) continue;
             std::error_code backupEc;
-            if (!backupFolder.empty() &&
-                !backUpInto(file, backupFolder / folderKey / worldName, backups, backupEc)) {
-                warnings.push_back(worldName + ": " + name + " was not updated because a backup could not be created (" +
-                                   backupEc.message() + ").");
+            if (!backupFolder.empty() && !backUpInto(file, backupFolder / folderKey / worldName, backups, backupEc)) {
+                warnings.push_back(worldName + ": " + name +
+                                   " was not updated because a backup could not be created (" + backupEc.message() +
+                                   ").");
                 continue;
             }
             std::string reason;
             if (!undo.keepCopy(file, reason)) {
-                warnings.push_back(worldName + ": " + name + " was not updated because a backup could not be created (" +
-                                   reason + ").");
+                warnings.push_back(worldName + ": " + name +
+                                   " was not updated because a backup could not be created (" + reason + ").");
                 continue;
             }
             GenomeRewriteResult rewrite = rewriteGenomeFile(file, mappings);

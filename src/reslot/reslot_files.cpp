@@ -107,8 +107,8 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
                                     "remains as " +
                                         move.temp.string()});
             } else if (!fs::renameNoReplace(move.temp, folder / move.oldName, ec)) {
-                failures.push_back(
-                    {move.oldName, folderKey, "Rename '" + move.temp.string() + "' to the original filename manually."});
+                failures.push_back({move.oldName, folderKey,
+                                    "Rename '" + move.temp.string() + "' to the original filename manually."});
             }
         }
         return 0;

@@ -130,8 +130,9 @@ void finishReslot(const ReslotFinish& finish, BreedOperationResult& result) {
 
     for (const auto& [key, regions] : finish.stayingParts)
         result.warnings.push_back("No sprites for " + regionList(regions) + " at " + genusName(key.first) + " " +
-                                  slotDisplayText(key.second) + ". Those body parts will continue using their "
-                                                                "current slots.");
+                                  slotDisplayText(key.second) +
+                                  ". Those body parts will continue using their "
+                                  "current slots.");
     for (const std::string& text : finish.appearanceTexts) result.warnings.push_back(text);
 
     if (finish.progress) finish.progress("Complete", 6, 6);

@@ -70,8 +70,8 @@ StayingParts stayingPartsOf(const BreedInfo& breed, const std::vector<GenusSlotM
 }
 
 std::string failureCountMessage(std::size_t before, std::size_t added) {
-    std::string text = before == 1 ? std::string("1 file could not be moved.")
-                                   : std::to_string(before) + " files could not be moved.";
+    std::string text =
+        before == 1 ? std::string("1 file could not be moved.") : std::to_string(before) + " files could not be moved.";
     if (added > 0)
         text += " Could not restore " + std::to_string(added) + (added == 1 ? " file" : " files") +
                 " during the undo. Breed files may remain in both slots.";
@@ -101,8 +101,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     std::vector<GenusSlotMapping> regionMappings = mappings;
     assignMappingRegions(regionMappings, regionMap);
     StayingParts staying = stayingPartsOf(working, regionMappings);
-    std::vector<std::string> appearanceTexts =
-        reslotAppearanceTexts(grid, regionMap, regionMappings);
+    std::vector<std::string> appearanceTexts = reslotAppearanceTexts(grid, regionMap, regionMappings);
 
     std::set<SlotKey> slotSet(breedSlots.begin(), breedSlots.end());
     for (const GenusSlotMapping& m : mappings) {
@@ -170,8 +169,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     GenomeUpdateContext genomes{regionMappings, undo, result, {}, {}};
     BreedGenomeContext breedGenomes{ds, genomes, c3};
     bool genomesOk = updateBreedGenomes(breedGenomes, working);
-    for (const BreedInfo* linked : linkedBreeds)
-        genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
+    for (const BreedInfo* linked : linkedBreeds) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
     for (const fs::Path& path : dsGenomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "DS");
     for (const fs::Path& path : c3Genomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "C3");
     if (!genomesOk) {
@@ -222,8 +220,18 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     }
 
     if (result.failures.empty()) {
-        finishReslot({{sourceGenus, sourceSlot}, working, mappings, regionMappings, staying, appearanceTexts,
-                      genomes.modified, grid, ds, c3, backup, progress},
+        finishReslot({{sourceGenus, sourceSlot},
+                      working,
+                      mappings,
+                      regionMappings,
+                      staying,
+                      appearanceTexts,
+                      genomes.modified,
+                      grid,
+                      ds,
+                      c3,
+                      backup,
+                      progress},
                      result);
         return result;
     }

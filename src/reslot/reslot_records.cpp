@@ -75,8 +75,8 @@ std::set<std::string> recordedStockOverlays(const fs::Path& recordRoot, const st
 }
 
 bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotMapping>& mappings,
-                        const std::vector<std::pair<std::string, std::string>>& genomeFiles,
-                        const GameDirectories& ds, const GameDirectories* c3, const std::set<fs::Path>& changedFiles,
+                        const std::vector<std::pair<std::string, std::string>>& genomeFiles, const GameDirectories& ds,
+                        const GameDirectories* c3, const std::set<fs::Path>& changedFiles,
                         std::vector<std::string>& warnings) {
     if (recordRoot.empty()) return false;
     std::vector<std::pair<const GenusSlotMapping*, InstallManifest>> moving;
@@ -146,7 +146,8 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
                     e.name = newName;
                 }
             }
-            if (!folder.empty() && isPlainFileName(e.name) && changedFiles.count((folder / e.name).lexically_normal())) {
+            if (!folder.empty() && isPlainFileName(e.name) &&
+                changedFiles.count((folder / e.name).lexically_normal())) {
                 Sha1Hex sha1 = sha1OfFile(folder / e.name);
                 if (!sha1.empty()) e.sha1 = sha1;
             }

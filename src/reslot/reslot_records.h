@@ -20,8 +20,8 @@ std::set<std::string> recordedStockOverlays(const fs::Path& recordRoot, const st
 
 // True when at least one install record of the mappings' sources was found.
 bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotMapping>& mappings,
-                        const std::vector<std::pair<std::string, std::string>>& genomeFiles,
-                        const GameDirectories& ds, const GameDirectories* c3, const std::set<fs::Path>& changedFiles,
+                        const std::vector<std::pair<std::string, std::string>>& genomeFiles, const GameDirectories& ds,
+                        const GameDirectories* c3, const std::set<fs::Path>& changedFiles,
                         std::vector<std::string>& warnings);
 
 }  // namespace qv

@@ -19,7 +19,7 @@ namespace qv::test {
 
 inline constexpr std::uint8_t BreedSlot = 30;  // "1e"
 inline constexpr std::uint8_t OtherSlot = 50;
-inline constexpr std::uint8_t NewSlot = 40;    // "28"
+inline constexpr std::uint8_t NewSlot = 40;  // "28"
 
 inline std::string breedGenome(std::uint8_t slot) {
     return genomeWithGenes({{region::Head, slot, 0}, {region::Body, slot, 0}});
@@ -57,10 +57,8 @@ struct ReslotWorld {
         ds.add("Images", "a003c.c16", "another breed's head");
         ds.add("Body Data", "a001e.att", "head att");
         c3.add("Images", "b401e.c16", "c3 female body");
-        std::string agent = PrayBuilder()
-                                .block("FILE", "a001e.c16", "head")
-                                .block("FILE", "mybreed.gen", breedGenome(BreedSlot))
-                                .str();
+        std::string agent =
+            PrayBuilder().block("FILE", "a001e.c16", "head").block("FILE", "mybreed.gen", breedGenome(BreedSlot)).str();
         ds.add("My Agents", "mybreed.agents", agent);
         ds.add("My Creatures", "Pet.creature", PrayBuilder().block("GENE", "pet", breedGenome(BreedSlot)).str());
         ds.add("My Creatures", "notes.txt", "not an export");

@@ -38,10 +38,10 @@ TEST(ReslotBreed, MovesEveryFileGenomeAgentExportAndWorld) {
         reslot(w, w.move(), true, [&](const std::string& text, int, int) { steps.push_back(text); });
     ASSERT_TRUE(r.success) << r.message;
 
-    EXPECT_EQ(steps, (std::vector<std::string>{"Creating backup...", "Modifying genome files...",
-                                               "Renaming breed files...", "Renaming C3 files...",
-                                               "Updating agent files...", "Updating saved worlds...",
-                                               "Updating slot grid...", "Complete"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"Creating backup...", "Modifying genome files...", "Renaming breed files...",
+                                        "Renaming C3 files...", "Updating agent files...", "Updating saved worlds...",
+                                        "Updating slot grid...", "Complete"}));
     EXPECT_EQ(r.genomesModified, 3u);  // both own genomes and the other breed's
     EXPECT_EQ(r.filesMoved, 4u);
     EXPECT_EQ(r.agentFilesUpdated, 1u);
@@ -158,7 +158,8 @@ TEST(ReslotBreed, RefusesBeforeAnyChange) {
     test::writeBytes(w.dir / "file", "a file where the backup folder should be");
     w.backup.folder = w.dir / "file";
     r = reslot(w, w.move());
-    EXPECT_TRUE(r.message.starts_with("Cannot reslot because the install-record folder is not writable (")) << r.message;
+    EXPECT_TRUE(r.message.starts_with("Cannot reslot because the install-record folder is not writable ("))
+        << r.message;
 }
 
 TEST(ReslotBreed, AnUnreadableAgentUndoesEverything) {

@@ -27,19 +27,38 @@ TEST(MoveSlotFiles, SwapsChainsAndConflicts) {
         std::vector<std::string> listed;
         std::vector<GenusSlotMapping> mappings;
         std::uint64_t moved;
-        std::vector<std::string> after;    // name=content
+        std::vector<std::string> after;  // name=content
         std::string failure;
     };
     const std::vector<Case> cases = {
-        {"swap", {"a001e.c16=A", "a0032.c16=B"}, {"a001e.c16", "a0032.c16"}, {norn(30, 50), norn(50, 30)}, 2,
-         {"a001e.c16=B", "a0032.c16=A"}, ""},
-        {"leftover temporary name", {"a001e.c16=A", "a001e.c16.qvn-moving=old"}, {"a001e.c16"}, {norn(30, 40)}, 1,
-         {"a001e.c16.qvn-moving=old", "a0028.c16=A"}, ""},
-        {"new name taken by another breed", {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
-         {"a001e.c16", "b001e.c16"}, {norn(30, 40)}, 0, {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
+        {"swap",
+         {"a001e.c16=A", "a0032.c16=B"},
+         {"a001e.c16", "a0032.c16"},
+         {norn(30, 50), norn(50, 30)},
+         2,
+         {"a001e.c16=B", "a0032.c16=A"},
+         ""},
+        {"leftover temporary name",
+         {"a001e.c16=A", "a001e.c16.qvn-moving=old"},
+         {"a001e.c16"},
+         {norn(30, 40)},
+         1,
+         {"a001e.c16.qvn-moving=old", "a0028.c16=A"},
+         ""},
+        {"new name taken by another breed",
+         {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
+         {"a001e.c16", "b001e.c16"},
+         {norn(30, 40)},
+         0,
+         {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
          "a file named b0028.c16 is already there and does not belong to this breed"},
-        {"vanished and unchanged names", {"a001e.c16=A"}, {"a001e.c16", "b001e.c16"}, {norn(30, 30)}, 0,
-         {"a001e.c16=A"}, ""},
+        {"vanished and unchanged names",
+         {"a001e.c16=A"},
+         {"a001e.c16", "b001e.c16"},
+         {norn(30, 30)},
+         0,
+         {"a001e.c16=A"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +133,7 @@ TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
     std::vector<GenusSlotMapping> mappings{norn(30, 40)};
     EXPECT_EQ(updateExportedCreatures(folder, mappings, {}, "My Creatures", backups, updated, undo, warnings), 1u);
     EXPECT_EQ(updated, std::vector<fs::Path>{folder / "A.EXP"});
-    EXPECT_TRUE(backups.empty());      // backups off
+    EXPECT_TRUE(backups.empty());       // backups off
     EXPECT_EQ(undo.copies.size(), 1u);  // the undo copy is still made
     EXPECT_EQ(readBytes(folder / "far.creature"), far);
     ASSERT_EQ(warnings.size(), 1u);
