@@ -1,0 +1,77 @@
+#include "reslot/reslot_agents.h"
+
+#include <exception>
+#include <string>
+
+#include "base/text.h"
+#include "formats/archive_remap.h"
+#include "formats/pray.h"
+#include "records/breed_file_lists.h"
+
+namespace qv {
+
+void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breedSlots, const SlotGrid& grid,
+                       const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
+                       const std::vector<GenusSlotMapping>& mappings, UndoFolder& undo, BreedOperationResult& result) {
+    const std::string key = "My Agents";
+    for (const AgentFileEntry& agent : agentFilesOfBreed(breed, breedSlots, grid, backup.folder)) {
+        fs::Path folder = myAgentsFolder(agent.inDS, ds, c3);
+        if (folder.empty() || !isPlainFileName(agent.fileName)) continue;
+        fs::Path path = folder / agent.fileName;
+        if (!fs::exists(path)) continue;
+        const std::string& name = agent.fileName;
+
+        PrayReadResult read = readPrayFile(path);
+        if (!read.ok) {
+            result.failures.push_back(
+                {name, key, read.error.empty() ? std::string("the agent file could not be read") : read.error});
+            continue;
+        }
+        if (read.truncated) {
+            result.failures.push_back({name, key,
+                                       "is damaged (" + read.error +
+                                           ") and cannot be reslotted. Replace it with a valid copy and try again"});
+            continue;
+        }
+        if (!read.unreadableBlocks.empty()) {
+            result.failures.push_back({name, key,
+                                       "This agent contains " + describeUnreadableBlocks(read) +
+                                           ". The file was left unchanged. Replace it with a valid copy and try "
+                                           "again."});
+            continue;
+        }
+
+        std::vector<std::string> tooLong;
+        std::int64_t changed = 0;
+        try {
+            changed = remapAgentArchive(read.blocks, mappings, nullptr, tooLong);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            result.failures.push_back({name, key, e.what()});
+            continue;
+        }
+        if (!tooLong.empty()) {
+            result.failures.push_back({name, key,
+                                       "'" + tooLong.front() +
+                                           "' would have a filename that's too long for the agent after "
+                                           "changing slots."});
+            continue;
+        }
+        if (changed == 0) continue;
+        std::string reason;
+        if (!undo.keepCopy(path, reason)) {
+            result.failures.push_back(
+                {name, key, "Could not create the temporary copy needed to undo the reslot (" + reason + ")."});
+            continue;
+        }
+        if (!writePrayFile(path, read.blocks)) {
+            result.failures.push_back({name, key, "the agent file could not be written"});
+            continue;
+        }
+        result.updatedAgentFiles.push_back(path);
+        ++result.agentFilesUpdated;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,147 @@
+#include "reslot/reslot_files.h"
+
+#include <set>
+
+#include "base/text.h"
+#include "formats/remap_file_name.h"
+#include "records/free_name.h"
+
+namespace qv {
+
+namespace {
+
+struct PendingMove {
+    std::string oldName;
+    std::string newName;
+    fs::Path temp;
+};
+
+bool isThere(const fs::Path& p) {
+    std::error_code ec;
+    return fs::symlinkStatus(p, ec).exists();
+}
+
+}  // namespace
+
+std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, const std::vector<std::string>& fileNames,
+                            const std::string& folderKey) {
+    std::error_code ec;
+    if (folder.empty() || !fs::status(folder, ec).isDirectory()) return 0;
+    std::vector<FileFailure>& failures = context.result.failures;
+
+    std::set<std::string> leaving;
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const std::string& name : fileNames) {
+        std::string newName = remapBreedFileNameOnly(name, context.mappings);
+        if (newName == name || !isPlainFileName(name) || !isPlainFileName(newName)) continue;
+        if (!isThere(folder / name)) continue;
+        leaving.insert(toLowerAscii(name));
+        renames.emplace_back(name, newName);
+    }
+
+    std::vector<PendingMove> pending;
+    std::set<fs::Path> reserved;  // temporary names chosen in this plan
+    bool blocked = false;
+    for (const auto& [name, newName] : renames) {
+        if (isThere(folder / newName) && !leaving.count(toLowerAscii(newName))) {
+            failures.push_back(
+                {name, folderKey, "a file named " + newName + " is already there and does not belong to this breed"});
+            blocked = true;
+            continue;
+        }
+        fs::Path temp;
+        for (std::uint64_t n = 1;; ++n) {
+            temp = suffixedPath(folder / name, ".qvn-moving", n);
+            if (!isThere(temp) && !reserved.count(temp)) break;
+        }
+        reserved.insert(temp);
+        pending.push_back({name, newName, temp});
+    }
+    if (blocked || pending.empty()) return 0;
+
+    // Phase one: every file leaves for its temporary name, so a name given up is free in phase two.
+    std::vector<const PendingMove*> parked;
+    bool phaseOneFailed = false;
+    for (const PendingMove& move : pending) {
+        if (fs::renameNoReplace(folder / move.oldName, move.temp, ec)) {
+            parked.push_back(&move);
+        } else {
+            failures.push_back({move.oldName, folderKey, ec.message()});
+            phaseOneFailed = true;
+        }
+    }
+    if (phaseOneFailed) {
+        for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+            if (!fs::renameNoReplace((*it)->temp, folder / (*it)->oldName, ec))
+                failures.push_back({(*it)->oldName, folderKey,
+                                    "Rename '" + (*it)->temp.string() + "' to the original filename manually."});
+        }
+        return 0;
+    }
+
+    // Phase two: each file takes its new name; never over a file that appeared in between.
+    std::size_t done = 0;
+    for (; done < parked.size(); ++done) {
+        const PendingMove& move = *parked[done];
+        if (!fs::renameNoReplace(move.temp, folder / move.newName, ec)) {
+            failures.push_back({move.oldName, folderKey, ec.message()});
+            break;
+        }
+    }
+    if (done < parked.size()) {
+        std::set<const PendingMove*> stuck;
+        for (std::size_t i = done; i-- > 0;) {
+            const PendingMove& move = *parked[i];
+            if (!fs::renameNoReplace(folder / move.newName, move.temp, ec)) {
+                failures.push_back(
+                    {move.oldName, folderKey, "Rename '" + move.newName + "' to the original filename manually."});
+                stuck.insert(&move);
+            }
+        }
+        for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+            const PendingMove& move = **it;
+            if (stuck.count(&move)) continue;
+            if (isThere(folder / move.oldName)) {
+                failures.push_back({move.oldName, folderKey,
+                                    "could not be restored because the destination is occupied. This breed's copy "
+                                    "remains as " +
+                                        move.temp.string()});
+            } else if (!fs::renameNoReplace(move.temp, folder / move.oldName, ec)) {
+                failures.push_back({move.oldName, folderKey,
+                                    "Rename '" + move.temp.string() + "' to the original filename manually."});
+            }
+        }
+        return 0;
+    }
+
+    for (const PendingMove* move : parked)
+        context.result.movedFiles.push_back({move->oldName, move->newName, folderKey});
+    return parked.size();
+}
+
+void remapBreedInfoFileNames(BreedFileSet& files, const std::vector<GenusSlotMapping>& mappings) {
+    for (std::vector<std::string>* list : {&files.overlayNames, &files.otherSpriteNames, &files.otherBodyDataNames})
+        for (std::string& name : *list) name = remapBreedFileName(name, mappings).name;
+}
+
+void remapAppearanceGenes(const std::vector<GenusSlotMapping>& mappings, std::vector<AppearanceGene>& genes) {
+    for (AppearanceGene& gene : genes) {
+        for (const GenusSlotMapping& m : mappings) {
+            if (m.sourceGenus != gene.genus || m.sourceSlot != gene.slot) continue;
+            if (!m.isIdentity() && (!m.regions || m.regions->count(gene.region))) {
+                gene.genus = m.targetGenus;
+                gene.slot = m.targetSlot;
+            }
+            break;
+        }
+    }
+}
+
+void genomeFilesWithKeys(std::vector<std::pair<std::string, std::string>>& list, const BreedInfo& breed) {
+    if (!breed.dsGenome.empty()) list.emplace_back("Genetics", breed.dsGenome);
+    if (!breed.c3Genome.empty()) list.emplace_back("C3_Genetics", breed.c3Genome);
+    for (const GenomeFileEntry& extra : breed.extraGenomes)
+        list.emplace_back(extra.inDS ? "Genetics" : "C3_Genetics", extra.fileName);
+}
+
+}  // namespace qv

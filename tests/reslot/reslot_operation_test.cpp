@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "app/services/settings.h"
+#include "formats/pray.h"
+#include "records/install_manifest.h"
+#include "reslot/breed_reslotter.h"
+#include "reslot_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::BreedSlot;
+using test::NewSlot;
+using test::OtherSlot;
+using test::ReslotWorld;
+namespace sfs = std::filesystem;
+
+BreedOperationResult reslot(ReslotWorld& w, const std::vector<GenusSlotMapping>& mappings, bool worlds = true,
+                            ProgressCallback progress = {}) {
+    return BreedReslotter::reslotBreed(BreedSlot, genus::Norn, mappings, w.dsDirs, &w.c3Dirs, w.backup, w.grid,
+                                       progress, worlds);
+}
+
+std::vector<AppearanceGene> genesOf(const sfs::path& genome) { return readGenomeFile(genome).genes; }
+
+bool everyGeneAt(const std::vector<AppearanceGene>& genes, std::uint8_t slot) {
+    for (const AppearanceGene& g : genes)
+        if (g.slot != slot) return false;
+    return !genes.empty();
+}
+
+TEST(ReslotBreed, MovesEveryFileGenomeAgentExportAndWorld) {
+    ReslotWorld w;
+    AppSettings::instance().breedNames.clear();
+    setBreedName(AppSettings::instance(), genus::Norn, BreedSlot, "My Breed");
+    std::vector<std::string> steps;
+    BreedOperationResult r =
+        reslot(w, w.move(), true, [&](const std::string& text, int, int) { steps.push_back(text); });
+    ASSERT_TRUE(r.success) << r.message;
+
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"Creating backup...", "Modifying genome files...", "Renaming breed files...",
+                                        "Renaming C3 files...", "Updating agent files...", "Updating saved worlds...",
+                                        "Updating slot grid...", "Complete"}));
+    EXPECT_EQ(r.genomesModified, 3u);  // both own genomes and the other breed's
+    EXPECT_EQ(r.filesMoved, 4u);
+    EXPECT_EQ(r.agentFilesUpdated, 1u);
+    EXPECT_EQ(r.exportedCreaturesUpdated, 1u);
+    EXPECT_EQ(r.worldCreaturesUpdated, 1u);
+    for (const char* name : {"a0028.c16", "b0028.c16", "a003c.c16"}) EXPECT_TRUE(sfs::exists(w.ds.images() / name));
+    EXPECT_FALSE(sfs::exists(w.ds.images() / "a001e.c16"));
+    EXPECT_TRUE(sfs::exists(w.ds.bodyData() / "a0028.att"));
+    EXPECT_TRUE(sfs::exists(w.c3.images() / "b4028.c16"));
+    EXPECT_TRUE(everyGeneAt(genesOf(w.ds.genetics() / "mybreed.gen"), NewSlot));
+    EXPECT_TRUE(everyGeneAt(genesOf(w.c3.genetics() / "mybreed.gen"), NewSlot));
+    EXPECT_TRUE(everyGeneAt(genesOf(w.ds.worlds() / "Home" / "Genetics" / "moe.gen"), NewSlot));
+    EXPECT_EQ(genesOf(w.ds.genetics() / "other.gen").front().slot, NewSlot);
+    EXPECT_TRUE(everyGeneAt(genesOf(w.ds.genetics() / "unrelated.gen"), 60));
+    PrayReadResult agent = readPrayFile(w.ds.myAgents() / "mybreed.agents");
+    ASSERT_TRUE(agent.ok);
+    EXPECT_EQ(blockName(agent.blocks[0]), "a0028.c16");
+
+    EXPECT_FALSE(w.grid.at(genus::Norn, BreedSlot));
+    ASSERT_TRUE(w.grid.at(genus::Norn, NewSlot));
+    EXPECT_TRUE(everyGeneAt(w.grid.at(genus::Norn, NewSlot)->appearanceGenes, NewSlot));
+    EXPECT_EQ(w.grid.at(genus::Norn, OtherSlot)->appearanceGenes.front().slot, NewSlot);
+    EXPECT_EQ(AppSettings::instance().displayName(genus::Norn, NewSlot), "My Breed");
+    EXPECT_EQ(AppSettings::instance().displayName(genus::Norn, BreedSlot), "");
+    // Without a record of its own the breed gets one at its new slot listing its genomes.
+    InstallManifest record = readManifest(w.backup.folder, genus::Norn, NewSlot);
+    ASSERT_TRUE(record.loaded);
+    EXPECT_EQ(record.files.size(), 2u);
+    EXPECT_FALSE(r.backups.empty());
+    EXPECT_TRUE(sfs::is_empty(w.dir / "tmp"));  // the undo folder went
+    AppSettings::instance().breedNames.clear();
+}
+
+// One failure at each file-system change in turn: a failed reslot leaves both games as they were,
+// or names every file it could not put back.
+TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
+    for (unsigned n = 1;; ++n) {
+        ReslotWorld w;
+        test::TreeSnapshot before = w.snapshot();
+        BreedOperationResult r;
+        bool fired = false;
+        bool lastCall = false;
+        {
+            fs::ScopedFault fault(n, std::errc::io_error);
+            r = reslot(w, w.move());
+            fired = fs::FaultInjection::fired();
+            lastCall = fs::FaultInjection::mutationCalls() == n;
+        }
+        SCOPED_TRACE("failure at change " + std::to_string(n) + ": " + r.message);
+        // Only a failed removal of the undo folder itself, the very last change, may leave it behind.
+        EXPECT_TRUE(sfs::is_empty(w.dir / "tmp") || lastCall);
+        if (!r.success) {
+            EXPECT_FALSE(r.message.empty());
+            EXPECT_EQ(test::unexplainedDifferences(before, w.snapshot(), r.failures, r.warnings),
+                      std::vector<std::string>{});
+            EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
+            EXPECT_FALSE(w.grid.at(genus::Norn, NewSlot));
+            EXPECT_EQ(r.filesMoved + r.genomesModified + r.agentFilesUpdated, 0u);
+        } else {
+            // Exports and worlds may keep their old slot with a warning; everything else moved.
+            EXPECT_TRUE(sfs::exists(w.ds.images() / "a0028.c16"));
+            EXPECT_TRUE(everyGeneAt(genesOf(w.ds.genetics() / "mybreed.gen"), NewSlot));
+            if (r.exportedCreaturesUpdated + r.worldCreaturesUpdated < 2) {
+                EXPECT_FALSE(r.warnings.empty());
+            }
+        }
+        if (!fired) {
+            EXPECT_TRUE(r.success);
+            break;
+        }
+    }
+    AppSettings::instance().breedNames.clear();
+}
+
+TEST(ReslotBreed, RefusesBeforeAnyChange) {
+    struct Case {
+        const char* what;
+        std::vector<GenusSlotMapping> mappings;
+        std::string message;
+    };
+    const auto map = [](std::uint8_t from, std::uint8_t to) {
+        return GenusSlotMapping{genus::Norn, from, genus::Norn, to, std::nullopt};
+    };
+    const std::vector<Case> cases = {
+        {"no mappings", {}, "No slot mappings provided"},
+        {"reserved slot", {map(BreedSlot, 255)}, "This package uses reserved slot FF and cannot be installed."},
+        {"two targets",
+         {map(BreedSlot, 40), map(BreedSlot, 41)},
+         "Cannot send Norn 1E (30) to two slots at once (Norn 28 (40) and Norn 29 (41))."},
+        {"official target, after a valid one",
+         {map(BreedSlot, 40), map(60, 3)},
+         "Cannot reslot to an official breed slot: D (3)"},
+        {"occupied target", {map(BreedSlot, OtherSlot)}, "Target slot is occupied: 32 (50)"},
+        {"another breed's slot",
+         {map(BreedSlot, 40), map(OtherSlot, 41)},
+         "Cannot move Norn 32 (50). It is referenced by this breed but belongs to another breed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReslotWorld w;
+        test::TreeSnapshot before = w.snapshot();
+        BreedOperationResult r = reslot(w, c.mappings);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(test::diffSnapshots(before, w.snapshot()), std::vector<std::string>{});
+        EXPECT_FALSE(sfs::exists(w.backup.folder / "manifests" / "0-40.manifest"));
+    }
+
+    ReslotWorld w;
+    BreedOperationResult r = BreedReslotter::reslotBreed(OtherSlot + 1, genus::Norn, w.move(), w.dsDirs, &w.c3Dirs,
+                                                         w.backup, w.grid, {}, false);
+    EXPECT_EQ(r.message, "Source slot does not contain a third-party breed");
+
+    test::writeBytes(w.dir / "file", "a file where the backup folder should be");
+    w.backup.folder = w.dir / "file";
+    r = reslot(w, w.move());
+    EXPECT_TRUE(r.message.starts_with("Cannot reslot because the install-record folder is not writable ("))
+        << r.message;
+}
+
+TEST(ReslotBreed, AnUnreadableAgentUndoesEverything) {
+    ReslotWorld w;
+    w.ds.add("My Agents", "mybreed.agents", "not an archive");
+    test::TreeSnapshot before = w.snapshot();
+    BreedOperationResult r = reslot(w, w.move());
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.message, "1 file could not be moved. The breed is still in its original slot.");
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].name, "mybreed.agents");
+    EXPECT_EQ(r.failures[0].folder, "My Agents");
+    EXPECT_EQ(test::diffSnapshots(before, w.snapshot()), std::vector<std::string>{});
+    EXPECT_TRUE(r.movedFiles.empty());
+    EXPECT_EQ(r.genomesModified, 0u);
+}
+
+TEST(ReslotBreed, PartsWithoutSpritesKeepTheirSlotWithAWarning) {
+    ReslotWorld w;
+    sfs::remove(w.ds.images() / "b001e.c16");  // only the head has artwork in slot 30 now
+    sfs::remove(w.c3.images() / "b401e.c16");
+    BreedOperationResult r = reslot(w, w.move(), false);
+    ASSERT_TRUE(r.success) << r.message;
+    std::vector<AppearanceGene> genes = genesOf(w.ds.genetics() / "mybreed.gen");
+    EXPECT_EQ(genes[0].slot, NewSlot);
+    EXPECT_EQ(genes[1].slot, BreedSlot);
+    ASSERT_FALSE(r.warnings.empty());
+    EXPECT_EQ(r.warnings[0],
+              "No sprites for Body at Norn 1E (30). Those body parts will continue using their current slots.");
+    EXPECT_EQ(r.worldCreaturesUpdated, 0u);  // worlds were not asked for
+    EXPECT_EQ(genesOf(w.ds.worlds() / "Home" / "Genetics" / "moe.gen")[0].slot, BreedSlot);
+}
+
+TEST(ReslotBreed, SwapsTwoBreedsWithTheirNames) {
+    ReslotWorld w;
+    AppSettings::instance().breedNames.clear();
+    setBreedName(AppSettings::instance(), genus::Norn, BreedSlot, "Mine");
+    setBreedName(AppSettings::instance(), genus::Norn, OtherSlot, "Theirs");
+    w.ds.add("Images", "a0032.c16", "other head");
+    BreedInfo& mine = *w.grid.at(genus::Norn, BreedSlot);
+    mine.linkSlot(genus::Norn, OtherSlot, true, false);
+    BreedOperationResult r = reslot(w, {{genus::Norn, BreedSlot, genus::Norn, OtherSlot, std::nullopt},
+                                        {genus::Norn, OtherSlot, genus::Norn, BreedSlot, std::nullopt}});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a0032.c16"), "head");
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a001e.c16"), "other head");
+    EXPECT_EQ(w.grid.at(genus::Norn, OtherSlot)->dsGenome, "mybreed.gen");
+    EXPECT_EQ(w.grid.at(genus::Norn, BreedSlot)->dsGenome, "other.gen");
+    EXPECT_EQ(AppSettings::instance().displayName(genus::Norn, OtherSlot), "Mine");
+    EXPECT_EQ(AppSettings::instance().displayName(genus::Norn, BreedSlot), "Theirs");
+    AppSettings::instance().breedNames.clear();
+}
+
+}  // namespace
+}  // namespace qv

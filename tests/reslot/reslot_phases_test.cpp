@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "records/install_manifest.h"
+#include "records/sha1.h"
+#include "reslot/reslot_exports.h"
+#include "reslot/reslot_files.h"
+#include "reslot/reslot_genomes.h"
+#include "reslot/reslot_records.h"
+#include "reslot_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+namespace sfs = std::filesystem;
+
+GenusSlotMapping norn(std::uint8_t from, std::uint8_t to) {
+    return GenusSlotMapping{genus::Norn, from, genus::Norn, to, std::nullopt};
+}
+
+TEST(MoveSlotFiles, SwapsChainsAndConflicts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> present;  // name=content
+        std::vector<std::string> listed;
+        std::vector<GenusSlotMapping> mappings;
+        std::uint64_t moved;
+        std::vector<std::string> after;  // name=content
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"swap",
+         {"a001e.c16=A", "a0032.c16=B"},
+         {"a001e.c16", "a0032.c16"},
+         {norn(30, 50), norn(50, 30)},
+         2,
+         {"a001e.c16=B", "a0032.c16=A"},
+         ""},
+        {"leftover temporary name",
+         {"a001e.c16=A", "a001e.c16.qvn-moving=old"},
+         {"a001e.c16"},
+         {norn(30, 40)},
+         1,
+         {"a001e.c16.qvn-moving=old", "a0028.c16=A"},
+         ""},
+        {"new name taken by another breed",
+         {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
+         {"a001e.c16", "b001e.c16"},
+         {norn(30, 40)},
+         0,
+         {"a001e.c16=A", "b001e.c16=B", "b0028.c16=theirs"},
+         "a file named b0028.c16 is already there and does not belong to this breed"},
+        {"vanished and unchanged names",
+         {"a001e.c16=A"},
+         {"a001e.c16", "b001e.c16"},
+         {norn(30, 30)},
+         0,
+         {"a001e.c16=A"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const std::string& p : c.present) writeBytes(dir / p.substr(0, p.find('=')), p.substr(p.find('=') + 1));
+        BreedOperationResult result;
+        FileMoveContext context{c.mappings, result};
+        EXPECT_EQ(moveSlotFiles(context, dir.path(), c.listed, "Images"), c.moved);
+        std::vector<std::string> after;
+        for (const auto& entry : sfs::directory_iterator(dir.path()))
+            after.push_back(entry.path().filename().string() + "=" + readBytes(entry.path()));
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        if (c.failure.empty()) {
+            EXPECT_TRUE(result.failures.empty());
+            EXPECT_EQ(result.movedFiles.size(), c.moved);
+        } else {
+            ASSERT_EQ(result.failures.size(), 1u);
+            EXPECT_EQ(result.failures[0].message, c.failure);
+        }
+    }
+}
+
+TEST(MoveSlotFiles, ARenameFailureRestoresTheFolder) {
+    for (unsigned n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        TempDir dir;
+        writeBytes(dir / "a001e.c16", "A");
+        writeBytes(dir / "a0032.c16", "B");
+        BreedOperationResult result;
+        std::vector<GenusSlotMapping> mappings{norn(30, 50), norn(50, 30)};
+        FileMoveContext context{mappings, result};
+        {
+            fs::ScopedFault fault(fs::Op::Rename, n, std::errc::io_error);
+            EXPECT_EQ(moveSlotFiles(context, dir.path(), {"a001e.c16", "a0032.c16"}, "Images"), 0u);
+        }
+        EXPECT_EQ(readBytes(dir / "a001e.c16"), "A");
+        EXPECT_EQ(readBytes(dir / "a0032.c16"), "B");
+        EXPECT_EQ(result.failures.size(), 1u);
+        EXPECT_TRUE(result.movedFiles.empty());
+    }
+}
+
+TEST(GenomesReferencingSlots, SkipsOwnOfficialAndOtherExtensions) {
+    TempDir dir;
+    writeBytes(dir / "upper.GEN", test::breedGenome(30));
+    writeBytes(dir / "mine.gen", test::breedGenome(30));
+    writeBytes(dir / "copy.gen.bak", test::breedGenome(30));
+    writeBytes(dir / "far.gen", test::breedGenome(60));
+    std::string error;
+    std::vector<fs::Path> found = genomesReferencingSlots(dir.path(), {{0, 30}, {0, 30}}, {"mine.gen"}, error);
+    EXPECT_EQ(found, std::vector<fs::Path>{dir / "upper.GEN"});
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(genomesReferencingSlots(dir.path(), {{0, 30}, {0, 3}}, {}, error).empty());  // Norn 3 is official
+    writeBytes(dir / "blocker", "a file");
+    EXPECT_TRUE(genomesReferencingSlots(dir / "blocker", {{0, 30}}, {}, error).empty());
+    EXPECT_TRUE(error.starts_with("Could not ")) << error;
+}
+
+TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
+    TempDir dir;
+    test::ScopedTempFolder temp(dir.path());
+    const fs::Path folder = dir / "My Creatures";
+    writeBytes(folder / "A.EXP", test::PrayBuilder().block("GENE", "a", test::breedGenome(30)).str());
+    writeBytes(folder / "far.creature", test::PrayBuilder().block("GENE", "b", test::breedGenome(60)).str());
+    writeBytes(folder / "broken.creature", "nonsense");
+    writeBytes(folder / "readme.txt", "text");
+    const std::string far = readBytes(folder / "far.creature");
+    UndoFolder undo;
+    std::vector<fs::Path> backups, updated;
+    std::vector<std::string> warnings;
+    std::vector<GenusSlotMapping> mappings{norn(30, 40)};
+    EXPECT_EQ(updateExportedCreatures(folder, mappings, {}, "My Creatures", backups, updated, undo, warnings), 1u);
+    EXPECT_EQ(updated, std::vector<fs::Path>{folder / "A.EXP"});
+    EXPECT_TRUE(backups.empty());       // backups off
+    EXPECT_EQ(undo.copies.size(), 1u);  // the undo copy is still made
+    EXPECT_EQ(readBytes(folder / "far.creature"), far);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("broken.creature could not be read (")) << warnings[0];
+}
+
+// An install record whose breed file had overwritten a file of the same name.
+InstallManifest recordReplacing(const std::string& backupPath, const std::string& sha1, const std::string& previous) {
+    InstallManifest m;
+    m.loaded = true;
+    m.installed = "2024-01-01_00-00-00";
+    m.hasPrimary = true;
+    m.primarySlot = 30;
+    InstalledFileRecord file{"Images", "a001e.c16", sha1, true, backupPath, "", previous};
+    m.files.push_back(file);
+    m.files.push_back({"Genetics", "mybreed.gen", "old", false, "", "", ""});
+    return m;
+}
+
+TEST(MoveInstallRecords, MovesTheRecordAndPutsBackWhatTheInstallReplaced) {
+    test::ReslotWorld w;
+    const fs::Path root = w.backup.folder;
+    const std::vector<GenusSlotMapping> mappings{norn(30, 40)};
+    const std::set<fs::Path> changed{(w.ds.genetics() / "mybreed.gen").lexically_normal()};
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(moveInstallRecords({}, mappings, {}, w.dsDirs, nullptr, changed, warnings));
+
+    writeBytes(root / "kept" / "a001e.c16", "the user's head");
+    ASSERT_TRUE(writeManifest(recordReplacing((root / "kept" / "a001e.c16").string(), "s", "p"), root, 0, 30));
+    sfs::rename(w.ds.images() / "a001e.c16", w.ds.images() / "a0028.c16");  // the reslot moved it
+    EXPECT_TRUE(moveInstallRecords(root, mappings, {}, w.dsDirs, nullptr, changed, warnings));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(readManifest(root, 0, 30).loaded);
+    InstallManifest moved = readManifest(root, 0, 40);
+    ASSERT_TRUE(moved.loaded);
+    EXPECT_EQ(moved.primarySlot, 40);
+    EXPECT_EQ(moved.files[0].name, "a0028.c16");
+    EXPECT_FALSE(moved.files[0].replacedExisting);
+    EXPECT_EQ(readBytes(w.ds.images() / "a001e.c16"), "the user's head");
+    EXPECT_EQ(moved.files[1].sha1, sha1OfFile(w.ds.genetics() / "mybreed.gen"));  // rewritten: hash refreshed
+
+    // Same content replaced, no backup: the file at its new name is copied back; an occupied old
+    // name is never overwritten.
+    for (bool occupied : {false, true}) {
+        SCOPED_TRACE(occupied);
+        sfs::remove(w.ds.images() / "a001e.c16");
+        if (occupied) writeBytes(w.ds.images() / "a001e.c16", "someone else's");
+        ASSERT_TRUE(writeManifest(recordReplacing("", "same", "same"), root, 0, 30));
+        ASSERT_TRUE(moveInstallRecords(root, mappings, {}, w.dsDirs, nullptr, changed, warnings));
+        EXPECT_EQ(readBytes(w.ds.images() / "a001e.c16"), occupied ? "someone else's" : "head");
+        EXPECT_EQ(readManifest(root, 0, 40).files[0].replacedExisting, occupied);
+    }
+}
+
+TEST(MoveInstallRecords, SwappedRecordsKeepBothFiles) {
+    test::ReslotWorld w;
+    const fs::Path root = w.backup.folder;
+    for (std::uint8_t slot : {30, 50}) {
+        InstallManifest m = recordReplacing("", "", "");
+        m.primarySlot = slot;
+        m.files.resize(1);
+        m.files[0].replacedExisting = false;
+        m.source = "slot " + std::to_string(slot);
+        ASSERT_TRUE(writeManifest(m, root, 0, slot));
+    }
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(moveInstallRecords(root, {norn(30, 50), norn(50, 30)}, {}, w.dsDirs, nullptr, {}, warnings));
+    EXPECT_EQ(readManifest(root, 0, 50).source, "slot 30");
+    EXPECT_EQ(readManifest(root, 0, 30).source, "slot 50");
+    EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace
+}  // namespace qv
