@@ -1,0 +1,127 @@
+#include <future>
+#include <utility>
+
+#include "scan/agent_discovery.h"
+#include "scan/agent_placement.h"
+#include "scan/breed_scanner.h"
+#include "scan/genome_discovery.h"
+#include "scan/install_record_pass.h"
+#include "scan/overlay_slots.h"
+#include "scan/placement.h"
+#include "scan/scan_warnings.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::size_t BatchSize = 8;
+
+// Runs task(input) for every input, at most eight at a time on threads of their own, and keeps
+// the results in input order whatever order the threads finish in. A task's exception, or a
+// thread that cannot start, leaves through here; the batch's other futures wait on the way out.
+template <class Result, class Task, class AfterBatch>
+std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const AfterBatch& afterBatch) {
+    std::vector<Result> results;
+    results.reserve(inputs.size());
+    for (std::size_t start = 0; start < inputs.size(); start += BatchSize) {
+        const std::size_t end = std::min(start + BatchSize, inputs.size());
+        std::vector<std::future<Result>> batch;
+        batch.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) batch.push_back(std::async(std::launch::async, task, inputs[i]));
+        for (std::future<Result>& future : batch) results.push_back(future.get());
+        afterBatch(end);
+    }
+    return results;
+}
+
+void addInputs(std::vector<ScanInput>& inputs, const std::vector<fs::Path>& paths, bool inDS) {
+    for (const fs::Path& path : paths) inputs.push_back({path, inDS});
+}
+
+// Both paths lead to the same folder; an error counts as different folders.
+bool sameFolder(const fs::Path& a, const fs::Path& b) {
+    std::error_code ec;
+    const fs::Path first = fs::canonical(a, ec);
+    if (ec) return false;
+    const fs::Path second = fs::canonical(b, ec);
+    return !ec && first == second;
+}
+
+}  // namespace
+
+ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirectories* secondary,
+                              ProgressCallback progress, const fs::Path& recordsRoot) {
+    return scan(primary, secondary, std::move(progress), recordsRoot, appSettings());
+}
+
+ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirectories* secondary,
+                              ProgressCallback progress, const fs::Path& recordsRoot, AppSettings& settings) {
+    ScanResult result;
+    result.ok = true;
+    const auto report = [&](const char* text, int value) {
+        if (progress) progress(text, value, 100);
+    };
+    std::vector<std::string>& warnings = result.warnings;
+    SlotGrid& grid = result.grid;
+
+    report("Scanning game folders...", 0);
+    const DirectoryIndex primaryIndex = indexGameFolders(primary, {}, &warnings);
+    const DirectoryIndex secondaryIndex = secondary ? indexGameFolders(*secondary, {}, &warnings) : DirectoryIndex{};
+
+    placeStockSlots(grid, primaryIndex, secondaryIndex);
+    GenomePlacementState genomeState;
+    if (!recordsRoot.empty()) readInstallRecordsForScan(recordsRoot, genomeState);
+
+    std::vector<ScanInput> genomeInputs;
+    if (!primary.genetics.empty()) addInputs(genomeInputs, findGenomeFiles(primary.genetics, &warnings), true);
+    if (secondary && !secondary->genetics.empty())
+        addInputs(genomeInputs, findGenomeFiles(secondary->genetics, &warnings), false);
+
+    std::vector<ScanInput> agentInputs;
+    if (!primary.resourceFiles.empty()) addInputs(agentInputs, findAgentFiles(primary.resourceFiles, &warnings), true);
+    if (secondary && !secondary->resourceFiles.empty() &&
+        (primary.resourceFiles.empty() || !sameFolder(secondary->resourceFiles, primary.resourceFiles)))
+        addInputs(agentInputs, findAgentFiles(secondary->resourceFiles, &warnings), false);
+
+    report("Reading genomes...", 5);
+    const std::vector<GenomeParseTask> genomeResults =
+        runInBatches<GenomeParseTask>(genomeInputs, runGenomeParseTask, [](std::size_t) {});
+
+    report("Processing genomes...", 20);
+    placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState);
+    groupGenomeSlots(grid, genomeState);
+
+    report("Parsing agent files...", 50);
+    buildGenomeNameLookup(genomeState);
+    const std::size_t agentCount = agentInputs.size();
+    const auto parseAgent = [&genomeState, &primaryIndex, &secondaryIndex](ScanInput input) {
+        return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
+                              primaryIndex, secondaryIndex);
+    };
+    const std::vector<AgentParseTask> agentResults =
+        runInBatches<AgentParseTask>(agentInputs, parseAgent, [&](std::size_t launched) {
+            report("Parsing agent files...", static_cast<int>(50 + (launched * 25) / agentCount));
+        });
+
+    report("Processing agent files...", 75);
+    std::set<SlotKey> agentSlots;
+    placeAgents(agentResults, grid, warnings, primaryIndex, secondaryIndex, agentSlots, settings);
+    nameGroupMembers(grid, genomeState.slotGroups);
+
+    report("Finding sprite-only slots...", 90);
+    addSpriteOnlySlots(grid, primaryIndex, secondaryIndex, settings);
+    addOverlayOnlySlots(grid, primary, secondary, settings);
+    pruneEmptySlots(grid, primaryIndex, secondaryIndex, agentSlots);
+
+    report("Reading install records...", 93);
+    applyInstallRecords(grid, recordsRoot);
+    linkSlotsByArtwork(grid, agentResults);
+
+    report("Finalizing...", 95);
+    appendFinalScanWarnings(grid, primaryIndex, secondaryIndex, warnings);
+
+    report("Complete", 100);
+    return result;
+}
+
+}  // namespace qv

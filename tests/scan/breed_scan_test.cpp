@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "formats/stock_breeds.h"
+#include "records/install_manifest.h"
+#include "records/sha1.h"
+#include "scan/breed_scanner.h"
+#include "support/game_tree.h"
+#include "support/genome_builder.h"
+#include "support/pray_builder.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::GameTree;
+using test::genomeWithGenes;
+using test::PrayBuilder;
+using test::TagBlockBuilder;
+using test::TempDir;
+
+constexpr SlotKey N(std::uint8_t slot) { return {genus::Norn, slot}; }
+constexpr SlotKey E(std::uint8_t slot) { return {genus::Ettin, slot}; }
+
+GameDirectories directoriesOf(const GameTree& tree) {
+    GameDirectories dirs;
+    dirs.genetics = tree.genetics();
+    dirs.images = tree.images();
+    dirs.bodyData = tree.bodyData();
+    dirs.resourceFiles = tree.myAgents();
+    dirs.overlayData = tree.overlayData();
+    dirs.worlds = tree.worlds();
+    dirs.exportedCreatures = tree.myCreatures();
+    return dirs;
+}
+
+// What one custom cell must hold after the scan.
+struct ExpectedCell {
+    SlotKey key;
+    std::string name;
+    std::string dsGenome;
+    std::string c3Genome;
+    bool presentInDS;
+    bool presentInC3;
+    bool isPrimarySlot;
+    std::vector<AgentFileEntry> agentFiles;
+    std::vector<LinkedSlot> linkedSlots;
+    std::vector<std::string> overlayNames;
+};
+
+class BreedScanTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    GameTree ds{tmp.path(), "Docking Station"};
+    GameTree c3{tmp.path(), "Creatures 3"};
+    AppSettings settings;
+};
+
+TEST_F(BreedScanTest, ScansTwoGamesIntoTheGrid) {
+    // Stock: a Bruin genome and sprites in both games.
+    ds.add("Genetics", "Bruin.gen", genomeWithGenes({{0, 0, 0}, {1, 0, 0}}));
+    ds.addBreedFiles({"a00a.c16"});
+    c3.addBreedFiles({"b00a.c16"});
+    // A classic custom slot Norn Q (16) with an install record that also claims Norn Y (24).
+    const std::string lynx = genomeWithGenes({{0, 16, 0}, {1, 16, 0}});
+    ds.add("Genetics", "Lynx.gen", lynx);
+    ds.addBreedFiles({"a04q.c16", "b04q.c16", "a04q.att", "z04q.c16"});
+    // An extended Ettin slot 30 (48) in the secondary game only.
+    c3.add("Genetics", "ettin.wide.gen", genomeWithGenes({{0, 48, 2}, {1, 48, 2}}));
+    c3.addBreedFiles({"a2430.c16", "b2430.att"});
+    // A multi-slot breed: head, body and legs in Norn U (20), arms in Norn V (21).
+    ds.add("Genetics", "Multi.gen", genomeWithGenes({{0, 20, 0}, {1, 20, 0}, {2, 20, 0}, {3, 21, 0}}));
+    ds.addBreedFiles({"a04u.c16", "b04u.c16", "c04u.c16", "i04v.c16"});
+    // An egg agent carrying its genome and artwork for Norn W (22).
+    ds.add("My Agents", "Puma.agents",
+           PrayBuilder()
+               .block("FILE", "puma.gen", genomeWithGenes({{0, 22, 0}, {1, 22, 0}}, genus::Norn), true)
+               .block("FILE", "a04w.c16", "art", true)
+               .block("EGGS", "Puma Egg", TagBlockBuilder().string("Genetics File", "puma").str())
+               .str());
+    // An overlay-only slot Norn X (23).
+    ds.add("Overlay Data", "over_a04x.c16");
+    // A truncated agent, a broken agent, an unreadable genome and a ".gen" that is not one.
+    ds.add("My Agents", "Broken.agents",
+           PrayBuilder().block("EGGS", "Broken Egg", TagBlockBuilder().str()).header("FILE", "late.c16", 99, 99, 0).str());
+    ds.add("My Agents", "yarp.agent", "YARP");
+    ds.add("Genetics", "bad.gen", "dna3xx");
+    ds.add("Genetics", "junk.gen", "hello");
+
+    const fs::Path records = tmp / "records";
+    InstallManifest manifest;
+    manifest.loaded = true;
+    manifest.source = "lynx.zip";
+    manifest.hasPrimary = true;
+    manifest.primaryGenus = genus::Norn;
+    manifest.primarySlot = 16;
+    manifest.slots = {N(16), N(24)};
+    manifest.files = {{"Genetics", "Lynx.gen", std::string(sha1OfBytes(lynx))}};
+    ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 16));
+
+    const GameDirectories primary = directoriesOf(ds), secondary = directoriesOf(c3);
+    ScanResult result = BreedScanner::scan(primary, &secondary, {}, records, settings);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.error, "");
+
+    EXPECT_EQ(result.warnings,
+              (std::vector<std::string>{
+                  (ds.genetics() / "junk.gen").string() +
+                      " could not be read as a genome. Its slot was not included in the scan.",
+                  "Could not read agent " + (ds.myAgents() / "yarp.agent").string() +
+                      " (invalid agent file). Breeds from this agent may be missing from the scan.",
+                  "Failed to parse genome: " + (ds.genetics() / "bad.gen").string() +
+                      " (File too small to be a valid genome)",
+                  "Broken.agents is incomplete (The archive ends before 'late.c16' is complete). Some breed slots may "
+                  "be missing from the scan.",
+                  "Creatures skips these files because their filenames use invalid body-part names.\n  - z04q.c16",
+              }));
+
+    const std::vector<ExpectedCell> custom = {
+        {N(16), "", "Lynx.gen", "", true, false, true, {}, {{genus::Norn, 24, true, false}}, {}},
+        {N(20), "", "Multi.gen", "", true, false, true, {}, {{genus::Norn, 21, false, false}}, {}},
+        {N(21), "Multi.gen", "", "", false, false, false, {}, {{genus::Norn, 20, false, false}}, {}},
+        {N(22), "Puma Egg", "", "", false, false, false, {{"Puma.agents", "Puma Egg", true, true}}, {}, {}},
+        {N(23), "", "", "", true, false, true, {}, {}, {"over_a04x.c16"}},
+        {N(24), "Lynx.gen", "", "", false, false, false, {}, {{genus::Norn, 16, true, false}}, {}},
+        {E(48), "", "", "ettin.wide.gen", false, true, true, {}, {}, {}},
+    };
+    for (int g = 0; g < genus::Count; ++g) {
+        for (int s = 0; s < 256; ++s) {
+            const SlotKey key{static_cast<Genus>(g), static_cast<std::uint8_t>(s)};
+            const SlotGrid::Cell& cell = result.grid.at(key.first, key.second);
+            SCOPED_TRACE(describeSlotReferences({key}));
+            const auto want = std::find_if(custom.begin(), custom.end(), [&](const ExpectedCell& c) { return c.key == key; });
+            if (want != custom.end()) {
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->state, BreedState::ThirdParty);
+                EXPECT_EQ(cell->name, want->name);
+                EXPECT_EQ(cell->dsGenome, want->dsGenome);
+                EXPECT_EQ(cell->c3Genome, want->c3Genome);
+                EXPECT_EQ(cell->presentInDS, want->presentInDS);
+                EXPECT_EQ(cell->presentInC3, want->presentInC3);
+                EXPECT_EQ(cell->isPrimarySlot, want->isPrimarySlot);
+                EXPECT_EQ(cell->agentFiles, want->agentFiles);
+                EXPECT_EQ(cell->linkedSlots, want->linkedSlots);
+                EXPECT_EQ(cell->files.overlayNames, want->overlayNames);
+                EXPECT_TRUE(cell->extraGenomes.empty());
+            } else if (s != 255 && isStockBreedSlot(key.first, key.second)) {
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(cell->state, BreedState::Official);
+                EXPECT_EQ(cell->name, stockBreedName(key.first, key.second));
+            } else {
+                EXPECT_FALSE(cell);
+            }
+        }
+    }
+
+    const BreedInfo& bruin = *result.grid.at(genus::Norn, 0);
+    EXPECT_EQ(bruin.dsGenome, "Bruin.gen");
+    EXPECT_TRUE(bruin.presentInDS && bruin.presentInC3);
+    EXPECT_TRUE(bruin.files.sprites.test(spriteBit(0, 0, 0, 0)) && bruin.files.sprites.test(spriteBit(1, 0, 0, 0)));
+    const BreedInfo& lynxCell = *result.grid.at(genus::Norn, 16);
+    EXPECT_TRUE(lynxCell.files.bodyData.test(bodyDataBit(0, 4, 0)));
+    EXPECT_EQ(lynxCell.appearanceGenes.size(), 2u);
+    const BreedInfo& puma = *result.grid.at(genus::Norn, 22);
+    EXPECT_TRUE(puma.hasDeclaredGenus);
+    EXPECT_EQ(puma.appearanceGenes.size(), 2u);
+    EXPECT_EQ(settings.displayName(genus::Norn, 22), "Puma Egg");
+    EXPECT_EQ(result.grid.referencedSlots,
+              (std::set<SlotKey>{N(0), N(16), N(20), N(21), N(22), E(48)}));
+}
+
+TEST_F(BreedScanTest, ProgressReportsAtTheFixedPointsAndPerAgentBatch) {
+    const GameDirectories primary = directoriesOf(ds);
+    std::vector<int> values;
+    const ProgressCallback record = [&](const std::string&, int value, int range) {
+        EXPECT_EQ(range, 100);
+        values.push_back(value);
+    };
+    BreedScanner::scan(primary, nullptr, record, {}, settings);
+    EXPECT_EQ(values, (std::vector<int>{0, 5, 20, 50, 75, 90, 93, 95, 100}));
+
+    for (int i = 0; i < 20; ++i)
+        ds.add("My Agents", "egg" + std::to_string(i) + ".agents",
+               PrayBuilder()
+                   .block("EGGS", "Egg", TagBlockBuilder().string("Dependency 1", "a04" + std::string(1, char('a' + i)) + ".c16").str())
+                   .str());
+    values.clear();
+    const ScanResult result = BreedScanner::scan(primary, nullptr, record, {}, settings);
+    EXPECT_EQ(values, (std::vector<int>{0, 5, 20, 50, 60, 70, 75, 75, 90, 93, 95, 100}));
+    // Slots 6 and 15-19 are custom; each egg names its own one and is listed there.
+    for (int i : {6, 15, 16, 17, 18, 19}) {
+        const SlotGrid::Cell& cell = result.grid.at(genus::Norn, static_cast<std::uint8_t>(i));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->agentFiles, (std::vector<AgentFileEntry>{{"egg" + std::to_string(i) + ".agents", "Egg", true, true}}));
+    }
+}
+
+TEST_F(BreedScanTest, SharedAgentFolderIsReadOnceAndSharedGeneticsTwice) {
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
+    ds.add("My Agents", "Puma.agents",
+           PrayBuilder().block("EGGS", "Puma Egg", TagBlockBuilder().string("Dependency 1", "a04w.c16").str()).str());
+    GameDirectories primary = directoriesOf(ds);
+    GameDirectories secondary = directoriesOf(c3);
+    secondary.genetics = primary.genetics;
+    secondary.resourceFiles = ds.root() / "Genetics" / ".." / "My Agents";
+    const ScanResult result = BreedScanner::scan(primary, &secondary, {}, {}, settings);
+    const BreedInfo& lynx = *result.grid.at(genus::Norn, 16);
+    EXPECT_EQ(lynx.dsGenome, "Lynx.gen");
+    EXPECT_EQ(lynx.c3Genome, "Lynx.gen");
+    EXPECT_EQ(result.grid.at(genus::Norn, 22)->agentFiles,
+              (std::vector<AgentFileEntry>{{"Puma.agents", "Puma Egg", true, true}}));
+
+    // Different folders holding the same agent: one entry per game.
+    c3.add("My Agents", "Puma.agents", test::readBytes(ds.myAgents() / "Puma.agents"));
+    secondary.resourceFiles = c3.myAgents();
+    const ScanResult both = BreedScanner::scan(primary, &secondary, {}, {}, settings);
+    EXPECT_EQ(both.grid.at(genus::Norn, 22)->agentFiles,
+              (std::vector<AgentFileEntry>{{"Puma.agents", "Puma Egg", true, true},
+                                           {"Puma.agents", "Puma Egg", false, true}}));
+}
+
+}  // namespace
+}  // namespace qv
