@@ -37,10 +37,12 @@ std::string filterBytes(const wxString& text) {
 }  // namespace
 
 SlotGridPanel::SlotGridPanel(wxWindow* parent, MainFrame* frame, Genus genus)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxWANTS_CHARS),
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxVSCROLL | wxWANTS_CHARS),
       m_frame(frame),
       m_genus(genus),
       m_animTimer(this, ID_GridAnimationTimer) {
+    // Created at a real size: GTK lays out the scrollbar once before the page sizer sizes the panel,
+    // and a default-sized panel is smaller than the scrollbar's own minimum.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(IsDarkTheme() ? wxColour(30, 30, 30) : *wxWHITE);
     SetScrollRate(0, 10);
