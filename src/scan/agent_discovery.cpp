@@ -201,8 +201,7 @@ AgentParseTask parseAgentFile(ScanInput input, const std::vector<GenomeEntry>& g
         addToSlotInventory(inventory, name);
         const auto parsed = parseBreedFileName(name);
         if (!parsed || !parsed->overlayPrefix.empty()) continue;
-        const std::string extension = "." + toLowerAscii(parsed->extension);
-        if (isSpriteExtension(extension) || isBodyDataExtension(extension))
+        if (isSpriteExtension(parsed->extension) || isBodyDataExtension(parsed->extension))
             task.breedFileSlots.insert({decodeGenusSexDigit(parsed->genusSexDigit).genus, parsed->slotNumber});
     }
 

@@ -105,7 +105,8 @@ std::vector<std::string> BreedScanner::findFilesForSlot(const fs::Path& dir, Gen
             std::string name = file.filename().string();
             const auto parsed = parseBreedFileName(name);
             if (!parsed || parsed->overlayPrefix.empty() == overlays) return;
-            const std::string extension = "." + toLowerAscii(parsed->extension);
+            std::string extension(1, '.');
+            extension += toLowerAscii(parsed->extension);
             if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return;
             if (parsed->genusSexDigit != genus && parsed->genusSexDigit != genus + 4) return;
             if (parsed->slotNumber != slot) return;

@@ -88,6 +88,16 @@ TEST(FindAgentFilesTest, MissingFolderIsSilentAndUnlistableFolderIsReported) {
     EXPECT_EQ(warnings[0], (tmp / "file").string() + " could not be fully read (" +
                                std::make_error_code(std::errc::not_a_directory).message() +
                                "). Some egg agents may be missing from the scan.");
+
+    // A file that cannot be opened is reported without a suffix.
+    warnings.clear();
+    test::writeBytes(tmp / "agents" / "locked.agents", withEggs());
+    {
+        fs::ScopedFault fault(fs::Op::Open, 1, std::errc::permission_denied);
+        EXPECT_TRUE(BreedScanner::findAgentFiles(tmp / "agents", &warnings).empty());
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Could not read agent " + (tmp / "agents" / "locked.agents").string() +
+                                                  ". Breeds from this agent may be missing from the scan."}));
 }
 
 GenomeEntry entry(std::string name, bool inDS, std::set<SlotKey> slots, std::optional<SlotKey> chosen,

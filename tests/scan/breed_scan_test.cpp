@@ -24,6 +24,14 @@ using test::TempDir;
 constexpr SlotKey N(std::uint8_t slot) { return {genus::Norn, slot}; }
 constexpr SlotKey E(std::uint8_t slot) { return {genus::Ettin, slot}; }
 
+InstalledFileRecord recordedFile(std::string folderKey, std::string name, std::string sha1 = {}) {
+    InstalledFileRecord file;
+    file.folderKey = std::move(folderKey);
+    file.name = std::move(name);
+    file.sha1 = std::move(sha1);
+    return file;
+}
+
 GameDirectories directoriesOf(const GameTree& tree) {
     GameDirectories dirs;
     dirs.genetics = tree.genetics();
@@ -97,7 +105,7 @@ TEST_F(BreedScanTest, ScansTwoGamesIntoTheGrid) {
     manifest.primaryGenus = genus::Norn;
     manifest.primarySlot = 16;
     manifest.slots = {N(16), N(24)};
-    manifest.files = {{"Genetics", "Lynx.gen", std::string(sha1OfBytes(lynx))}};
+    manifest.files = {recordedFile("Genetics", "Lynx.gen", std::string(sha1OfBytes(lynx)))};
     ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 16));
 
     const GameDirectories primary = directoriesOf(ds), secondary = directoriesOf(c3);

@@ -15,6 +15,14 @@ using test::GameTree;
 using test::genomeWithGenes;
 using test::TempDir;
 
+InstalledFileRecord recordedFile(std::string folderKey, std::string name, std::string sha1 = {}) {
+    InstalledFileRecord file;
+    file.folderKey = std::move(folderKey);
+    file.name = std::move(name);
+    file.sha1 = std::move(sha1);
+    return file;
+}
+
 GameDirectories directoriesOf(const GameTree& tree) {
     GameDirectories dirs;
     dirs.genetics = tree.genetics();
@@ -92,7 +100,7 @@ TEST_F(SlotRescanTest, OtherGenomesOfTheSlotBecomeExtrasAndRecordsChooseTheSlot)
     manifest.primaryGenus = genus::Norn;
     manifest.primarySlot = 16;
     manifest.slots = {{genus::Norn, 16}};
-    manifest.files = {{"Genetics", "pick.gen", ""}};
+    manifest.files = {recordedFile("Genetics", "pick.gen")};
     ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 16));
 
     BreedInfo info;
@@ -117,7 +125,7 @@ TEST_F(SlotRescanTest, StockOverlayNamesNeedAnInstallRecord) {
     manifest.loaded = true;
     manifest.hasPrimary = true;
     manifest.slots = {{genus::Norn, 0}};
-    manifest.files = {{"Overlay Data", "over_a00a.c16", ""}};
+    manifest.files = {recordedFile("Overlay Data", "over_a00a.c16")};
     ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 0));
     BreedInfo recorded;
     BreedScanner::rescanSlotFiles(genus::Norn, 0, directoriesOf(ds), nullptr, recorded, records);
