@@ -5,13 +5,9 @@
 namespace qv {
 namespace {
 
-// Until the full scanner is built in, a scan finds no breeds: every slot shows as available.
-ScanOutcome builtInScan(const GameDirectories&, const GameDirectories*, const ProgressCallback& progress,
-                        const fs::Path&) {
-    if (progress) progress("Complete", 100, 100);
-    ScanOutcome outcome;
-    outcome.ok = true;
-    return outcome;
+ScanOutcome builtInScan(const GameDirectories& ds, const GameDirectories* c3, const ProgressCallback& progress,
+                        const fs::Path& recordsRoot) {
+    return BreedScanner::scan(ds, c3, progress, recordsRoot);
 }
 
 BreedScanFunction& currentScan() {

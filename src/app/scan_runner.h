@@ -3,21 +3,14 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "base/progress.h"
 #include "formats/machine_config.h"
-#include "scan/slot_grid.h"
+#include "scan/breed_scanner.h"
 
 namespace qv {
 
-struct ScanOutcome {
-    bool ok = false;
-    std::string error;
-    SlotGrid grid;
-    std::vector<std::string> warnings;  // UTF-8
-};
+using ScanOutcome = ScanResult;
 
 using BreedScanFunction = std::function<ScanOutcome(const GameDirectories& ds, const GameDirectories* c3,
                                                     const ProgressCallback& progress, const fs::Path& recordsRoot)>;

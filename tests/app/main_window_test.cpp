@@ -21,8 +21,10 @@
 #include "app/services/settings.h"
 #include "app/settings_dialog.h"
 #include "app/window_geometry.h"
+#include "formats/stock_breeds.h"
 #include "gui_test_main.h"
 #include "support/game_tree.h"
+#include "support/sample_games.h"
 
 namespace qv {
 namespace {
@@ -94,6 +96,22 @@ protected:
 
 wxString statusField(MainFrame* frame, int field) { return frame->GetStatusBar()->GetStatusText(field); }
 
+// The colour the panel's own drawing gives a cell, a few pixels inside its corner.
+wxColour cellColour(SlotGridPanel* panel, int slot) {
+    const wxSize size = panel->GetClientSize();
+    wxBitmap bitmap(size.GetWidth(), 800);
+    {
+        wxMemoryDC dc(bitmap);
+        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const wxRect r = panel->CellRect(slot);
+    const int x = r.x + 4, y = r.y + 4;
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+const wxColour OfficialColour(111, 168, 220), CustomColour(246, 178, 107), AvailableColour(147, 196, 125);
+
 TEST_F(MainWindowTest, FirstStartOpensSettings) {
     MainFrame* frame = start();
     EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Settings"});
@@ -130,22 +148,10 @@ TEST_F(MainWindowTest, ConfiguredTreeShowsTheGrid) {
     EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);               // the progress dialog is gone
 
     SlotGridPanel* panel = frame->m_gridPanels[0];
-    const wxSize size = panel->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), 800);
-    {
-        wxMemoryDC dc(bitmap);
-        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    const auto pixel = [&](int slot) {
-        const wxRect r = panel->CellRect(slot);
-        const int x = r.x + 4, y = r.y + 4;
-        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-    };
-    EXPECT_EQ(pixel(0), wxColour(111, 168, 220));
-    EXPECT_EQ(pixel(26), wxColour(246, 178, 107));
-    EXPECT_EQ(pixel(1), wxColour(147, 196, 125));
-    EXPECT_EQ(pixel(254), wxColour(147, 196, 125));
+    EXPECT_EQ(cellColour(panel, 0), OfficialColour);
+    EXPECT_EQ(cellColour(panel, 26), CustomColour);
+    EXPECT_EQ(cellColour(panel, 1), AvailableColour);
+    EXPECT_EQ(cellColour(panel, 254), AvailableColour);
 
     panel->SetSearchFilter("SPOT");
     ASSERT_EQ(panel->ResultCells().size(), 1u);
@@ -159,6 +165,39 @@ TEST_F(MainWindowTest, ConfiguredTreeShowsTheGrid) {
     ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
     EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Scan Warnings");
     EXPECT_EQ(DialogRecorder::instance().messages[0].text, "first\nsecond\n");
+}
+
+TEST_F(MainWindowTest, SampleGamesFillTheGrid) {
+    setBreedScanFunction(nullptr);  // the real scanner
+    const test::SampleGames sample = test::writeSampleGames(games.path());
+    writeConfig("[Directories]\nDS=" + sample.ds.string() + "\nC3=" + sample.c3.string() + "\n");
+    MainFrame* frame = start();
+
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+    EXPECT_TRUE(DialogRecorder::instance().otherDialogTitles.empty());
+    EXPECT_EQ(frame->GetTitle(), "Quorvane v1.0.1");
+    EXPECT_EQ(statusField(frame, 0), "DS: " + sample.ds.string());
+    EXPECT_EQ(statusField(frame, 1), "C3: " + sample.c3.string());
+    EXPECT_EQ(statusField(frame, 2), "Backup: On");
+    EXPECT_EQ(frame->m_slotGrid.at(genus::Norn, 22)->name, "Puma Egg");
+    EXPECT_EQ(frame->m_slotGrid.at(genus::Ettin, 48)->c3Genome, "ettin.wide.gen");
+
+    struct Expected {
+        Genus genus;
+        int slot;
+        wxColour colour;
+    };
+    std::vector<Expected> cells = {{genus::Norn, 0, OfficialColour},   {genus::Norn, 17, AvailableColour},
+                                   {genus::Norn, 43, AvailableColour}, {genus::Grendel, 0, OfficialColour},
+                                   {genus::Geat, 0, AvailableColour}};
+    for (const SlotKey& key : test::SampleCustomSlots) cells.push_back({key.first, key.second, CustomColour});
+    for (const Expected& want : cells) {
+        SCOPED_TRACE(describeSlotReferences({{want.genus, static_cast<std::uint8_t>(want.slot)}}));
+        frame->SelectGenusPage(want.genus);
+        SlotGridPanel* panel = frame->m_gridPanels[want.genus];
+        ASSERT_TRUE(test::waitFor([panel] { return panel->GetClientSize().GetWidth() > 500; }));
+        EXPECT_EQ(cellColour(panel, want.slot), want.colour);
+    }
 }
 
 TEST_F(MainWindowTest, ScanErrorIsReportedNotFatal) {

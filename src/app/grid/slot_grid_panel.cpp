@@ -1,6 +1,7 @@
 #include "app/grid/slot_grid_panel.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -37,10 +38,12 @@ std::string filterBytes(const wxString& text) {
 }  // namespace
 
 SlotGridPanel::SlotGridPanel(wxWindow* parent, MainFrame* frame, Genus genus)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxWANTS_CHARS),
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxVSCROLL | wxWANTS_CHARS),
       m_frame(frame),
       m_genus(genus),
       m_animTimer(this, ID_GridAnimationTimer) {
+    // Created at a real size: GTK lays out the scrollbar once before the page sizer sizes the panel,
+    // and a default-sized panel is smaller than the scrollbar's own minimum.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(IsDarkTheme() ? wxColour(30, 30, 30) : *wxWHITE);
     SetScrollRate(0, 10);
@@ -232,36 +235,60 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
     }
     dc.DrawRoundedRectangle(outline, 3.0);
 
-    std::string label;
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (nameMode) {
-        label = toWx(displayNameOf(*entry)).utf8_string();
-        font.SetPointSize(std::max(font.GetPointSize() - 2, 7));
-    } else {
-        label = slotCode(static_cast<std::uint8_t>(slot), true);
-        font.SetPointSize(std::max(font.GetPointSize() - 1, 8));
-    }
-    font.SetNumericWeight(400);
-    dc.SetFont(font);
+    const std::string label =
+        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : slotCode(static_cast<std::uint8_t>(slot), true);
+    LabelFont& labelFont = LabelFontFor(nameMode, dc);
+    dc.SetFont(labelFont.font);
     dc.SetTextForeground(text);
 
-    const auto width = [&dc](const std::string& s) { return dc.GetTextExtent(wxString::FromUTF8(s)).GetWidth(); };
-    const int lineHeight = dc.GetTextExtent("Ay").GetHeight();
+    const auto width = [&](const std::string& s) { return TextWidth(labelFont, dc, s); };
+    // Straight to the graphics context where there is one: the DC's own DrawText measures every
+    // text again, which doubles the cost of a repaint.
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc) gc->SetFont(labelFont.font, text);
+    const auto draw = [&](const std::string& s, int x, int y) {
+        if (gc) {
+            gc->DrawText(wxString::FromUTF8(s), x, y);
+        } else {
+            dc.DrawText(wxString::FromUTF8(s), x, y);
+        }
+    };
+    const int lineHeight = labelFont.lineHeight;
     const int maxLines = lineHeight > 0 ? (rect.height - 4) / lineHeight : 1;
     const FittedLabel fitted = fitCellLabel(label, nameMode, rect.width - 4, maxLines, width);
     if (fitted.wrapped) {
         const int y0 = rect.y + (rect.height - lineHeight * static_cast<int>(fitted.lines.size())) / 2;
         for (std::size_t k = 0; k < fitted.lines.size(); ++k) {
-            const wxString line = wxString::FromUTF8(fitted.lines[k]);
-            const int w = dc.GetTextExtent(line).GetWidth();
-            dc.DrawText(line, rect.x + (rect.width - w) / 2, y0 + static_cast<int>(k) * lineHeight);
+            const int w = width(fitted.lines[k]);
+            draw(fitted.lines[k], rect.x + (rect.width - w) / 2, y0 + static_cast<int>(k) * lineHeight);
         }
     } else if (!fitted.lines.empty()) {
-        const wxString line = wxString::FromUTF8(fitted.lines.front());
-        const wxSize size = dc.GetTextExtent(line);
-        dc.DrawText(line, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
+        const int w = width(fitted.lines.front());
+        draw(fitted.lines.front(), rect.x + (rect.width - w) / 2, rect.y + (rect.height - lineHeight) / 2);
     }
+}
+
+SlotGridPanel::LabelFont& SlotGridPanel::LabelFontFor(bool names, wxDC& dc) {
+    LabelFont& label = names ? m_nameFont : m_codeFont;
+    if (!label.font.IsOk()) {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        font.SetPointSize(names ? std::max(font.GetPointSize() - 2, 7) : std::max(font.GetPointSize() - 1, 8));
+        font.SetNumericWeight(400);
+        label.font = font;
+        dc.SetFont(font);
+        label.lineHeight = dc.GetTextExtent("Ay").GetHeight();
+    }
+    return label;
+}
+
+int SlotGridPanel::TextWidth(LabelFont& font, wxDC& dc, const std::string& text) {
+    const auto known = font.widths.find(text);
+    if (known != font.widths.end()) return known->second;
+    if (font.widths.size() > 50000) font.widths.clear();  // names of many scans; measuring again is cheap
+    const int width = dc.GetTextExtent(wxString::FromUTF8(text)).GetWidth();
+    font.widths.emplace(text, width);
+    return width;
 }
 
 }  // namespace qv

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <wx/scrolwin.h>
+#include <wx/font.h>
 #include <wx/timer.h>
 
 #include <chrono>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/grid/slot_grid_layout.h"
@@ -54,6 +56,16 @@ public:
     static wxColour TextColourForTheme();
 
 private:
+    // A cell label font with the widths of the texts measured in it, kept across repaints:
+    // measuring text is the dearest part of painting the grid.
+    struct LabelFont {
+        wxFont font;
+        int lineHeight = 0;
+        std::unordered_map<std::string, int> widths;
+    };
+    LabelFont& LabelFontFor(bool names, wxDC& dc);
+    int TextWidth(LabelFont& font, wxDC& dc, const std::string& text);
+
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnAnimationTimer(wxTimerEvent& event);
@@ -70,6 +82,8 @@ private:
     std::vector<AnimatedCell> m_cells;
     std::chrono::steady_clock::time_point m_animStart{};
     bool m_animating = false;
+    LabelFont m_nameFont;
+    LabelFont m_codeFont;
 
     wxDECLARE_EVENT_TABLE();
 };
