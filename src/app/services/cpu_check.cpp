@@ -10,7 +10,7 @@
 #endif
 
 #define QV_DOWNLOAD_PAGE "https://quorvane.example.org/download/compatibility"
-#define QV_NEEDS_AVX2                                                                   \
+#define QV_NEEDS_AVX2                                                                     \
     "This version of Quorvane needs a processor with AVX2 (most PCs from 2013 onward).\n" \
     "Please download the compatibility version from " QV_DOWNLOAD_PAGE ".\n"
 #define QV_DIALOG_MESSAGE QV_NEEDS_AVX2 "\nOpen the download page?"
@@ -27,13 +27,18 @@ constexpr char DialogMessage[] = QV_DIALOG_MESSAGE;
 constexpr char DefaultSearchPath[] = "/usr/local/bin:/usr/bin:/bin";
 constexpr unsigned MaxCandidate = 4095;
 
-const char* const ZenityArgs[] = {"zenity", "--question", "--width=460", "--title=Quorvane",
+const char* const ZenityArgs[] = {"zenity",
+                                  "--question",
+                                  "--width=460",
+                                  "--title=Quorvane",
                                   "--text=" QV_DIALOG_MESSAGE,
-                                  "--ok-label=Open Download Page", "--cancel-label=Quit", nullptr};
-const char* const KdialogArgs[] = {"kdialog", "--title", "Quorvane", "--yes-label", "Open Download Page",
-                                   "--no-label", "Quit", "--yesno", DialogMessage, nullptr};
-const char* const XmessageArgs[] = {"xmessage", "-center", "-title", "Quorvane", "-buttons",
-                                    "Open Download Page:0,Quit:1", DialogMessage, nullptr};
+                                  "--ok-label=Open Download Page",
+                                  "--cancel-label=Quit",
+                                  nullptr};
+const char* const KdialogArgs[] = {"kdialog",    "--title", "Quorvane", "--yes-label", "Open Download Page",
+                                   "--no-label", "Quit",    "--yesno",  DialogMessage, nullptr};
+const char* const XmessageArgs[] = {
+    "xmessage", "-center", "-title", "Quorvane", "-buttons", "Open Download Page:0,Quit:1", DialogMessage, nullptr};
 const char* const XdgOpenArgs[] = {"xdg-open", QV_DOWNLOAD_PAGE, nullptr};
 
 char* const* argVector(const char* const* args) { return const_cast<char* const*>(args); }

@@ -41,19 +41,23 @@ const char* formatNumber(char (&buffer)[32], std::uintptr_t value, unsigned base
 
 const char* signalName(int signal) {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV: Segmentation fault";
-    case SIGABRT: return "SIGABRT: Abort";
-    case SIGBUS: return "SIGBUS: Bus error";
-    case SIGFPE: return "SIGFPE: Floating point exception";
-    case SIGILL: return "SIGILL: Illegal instruction";
-    default: return "Unknown";
+        case SIGSEGV:
+            return "SIGSEGV: Segmentation fault";
+        case SIGABRT:
+            return "SIGABRT: Abort";
+        case SIGBUS:
+            return "SIGBUS: Bus error";
+        case SIGFPE:
+            return "SIGFPE: Floating point exception";
+        case SIGILL:
+            return "SIGILL: Illegal instruction";
+        default:
+            return "Unknown";
     }
 }
 
 // O_EXCL never opens an existing file or a planted link; O_NOFOLLOW says so once more.
-int createReport(const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
+int createReport(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }
 
 [[noreturn]] void dieWith(int signal) {
     ::signal(signal, SIG_DFL);
@@ -158,8 +162,9 @@ void crashSignalHandler(int signal, siginfo_t* info, void*) {
     ::backtrace_symbols_fd(frames, ::backtrace(frames, MaxFrames), fd);
     writeAll(fd, "\n=== Instructions ===\nEmail this crash report to ");
     writeAll(fd, crashSupportAddress);
-    writeAll(fd, ".\n\nInclude the steps that led to the crash, how often it happens, and any agent files you can "
-                 "share.\n");
+    writeAll(fd,
+             ".\n\nInclude the steps that led to the crash, how often it happens, and any agent files you can "
+             "share.\n");
     ::close(fd);
     writeAll(2, "\nQuorvane crashed and saved a report at ");
     writeAll(2, written);

@@ -23,7 +23,8 @@ namespace sfs = std::filesystem;
 const std::string Page = "https://quorvane.example.org/download/compatibility";
 const std::string NeedsAvx2 =
     "This version of Quorvane needs a processor with AVX2 (most PCs from 2013 onward).\n"
-    "Please download the compatibility version from " + Page + ".\n";
+    "Please download the compatibility version from " +
+    Page + ".\n";
 const std::string DialogMessage = NeedsAvx2 + "\nOpen the download page?";
 
 // A NULL-terminated char* vector over owned strings.
@@ -99,11 +100,16 @@ int scriptedRun(char* const* argv, char* const*) {
 void recordStart(char* const* argv, char* const*) { g_started.push_back(toArgs(argv)); }
 
 TEST(CpuCheckTest, DialogsAreTriedInOrderUntilOneAnswers) {
-    const Args zenity = {"zenity", "--question", "--width=460", "--title=Quorvane", "--text=" + DialogMessage,
-                         "--ok-label=Open Download Page", "--cancel-label=Quit"};
-    const Args kdialog = {"kdialog", "--title", "Quorvane", "--yes-label", "Open Download Page",
-                          "--no-label", "Quit", "--yesno", DialogMessage};
-    const Args xmessage = {"xmessage", "-center", "-title", "Quorvane", "-buttons", "Open Download Page:0,Quit:1",
+    const Args zenity = {"zenity",
+                         "--question",
+                         "--width=460",
+                         "--title=Quorvane",
+                         "--text=" + DialogMessage,
+                         "--ok-label=Open Download Page",
+                         "--cancel-label=Quit"};
+    const Args kdialog = {"kdialog",    "--title", "Quorvane", "--yes-label", "Open Download Page",
+                          "--no-label", "Quit",    "--yesno",  DialogMessage};
+    const Args xmessage = {"xmessage",   "-center", "-title", "Quorvane", "-buttons", "Open Download Page:0,Quit:1",
                            DialogMessage};
     const Args xdgOpen = {"xdg-open", Page};
     struct Case {
@@ -170,9 +176,8 @@ TEST(CpuCheckTest, ForcedFailureOnDesktopRunsDialogsFoundOnPath) {
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
     EXPECT_EQ(r.errorOutput, "Quorvane: " + NeedsAvx2);
-    EXPECT_EQ(recordedArgs(dir / "bin" / "kdialog"),
-              (Args{"--title", "Quorvane", "--yes-label", "Open Download Page", "--no-label", "Quit", "--yesno",
-                    DialogMessage}));
+    EXPECT_EQ(recordedArgs(dir / "bin" / "kdialog"), (Args{"--title", "Quorvane", "--yes-label", "Open Download Page",
+                                                           "--no-label", "Quit", "--yesno", DialogMessage}));
     EXPECT_FALSE(sfs::exists(dir / "bin" / "xmessage.args"));
 }
 

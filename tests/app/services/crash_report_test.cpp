@@ -134,7 +134,8 @@ TEST_F(CrashReportTest, HandlerWritesReportAndDiesWithTheSignal) {
         EXPECT_TRUE(diedOf(r, c.signal)) << r.status;
         EXPECT_EQ(r.errorOutput, savedNotice(dir / "state" / "report.txt"));
         const std::string report = readBytes(dir / "state" / "report.txt");
-        const std::string start = "=== Quorvane Crash Report ===\nVersion: 1.0.1\n\n" + c.head + "\n=== Call Stack ===\n";
+        const std::string start =
+            "=== Quorvane Crash Report ===\nVersion: 1.0.1\n\n" + c.head + "\n=== Call Stack ===\n";
         EXPECT_EQ(report.substr(0, start.size()), start);
         EXPECT_GT(report.size(), start.size() + Instructions.size() + 1) << "no stack frames";
         EXPECT_TRUE(report.ends_with(Instructions)) << report;
