@@ -8,6 +8,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/services/crash_report.h"
 #include "app/services/settings.h"
 #include "app/services/text_paths.h"
 #include "app/window_geometry.h"
@@ -99,6 +100,8 @@ bool QuorvaneApp::OnInit() {
     AppSettings::instance();
     // The crash report folder, file names and signal handlers are prepared here, before anything
     // else can fail.
+    prepareCrashReport(appProductNameText, appVersionText);
+    installCrashSignalHandlers();
     if (!wxApp::OnInit()) return false;
     SetVendorName("quorvane.example.org");
     attachConfiguration();
