@@ -7,7 +7,10 @@ namespace qv {
 fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64_t n) {
     std::string name = base.native();
     name += suffix;
-    if (n > 1) name += "-" + std::to_string(n);
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
     return fs::Path(name);
 }
 

@@ -147,7 +147,9 @@ TEST_F(CrashReportTest, HandlerWritesReportAndDiesWithTheSignal) {
 TEST_F(CrashReportTest, ArmedHandlerCatchesARealFault) {
     const test::ChildResult r = runInChild([] {
         installCrashSignalHandlers();
-        *reinterpret_cast<volatile int*>(std::uintptr_t{8}) = 1;
+        // Through a volatile pointer, so the compiler neither warns about nor removes the fault.
+        int* volatile bad = reinterpret_cast<int*>(std::uintptr_t{8});
+        *bad = 1;
     });
     EXPECT_TRUE(diedOf(r, SIGSEGV)) << r.status;
     EXPECT_EQ(r.errorOutput, savedNotice(dir / "state" / "report.txt"));
