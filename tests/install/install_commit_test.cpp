@@ -152,6 +152,27 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
     }
 }
 
+// A file first rewritten with its own content and then changed by a later write of the same
+// install gets its old content back.
+TEST(CommitInstall, RollbackRestoresAFileThatASecondWriteChanged) {
+    for (bool backups : {true, false}) {
+        CommitFixture f;
+        f.seed();
+        InstallResult result;
+        {
+            InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "b07a.c16", view("unchanged")));
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "B07A.c16", view("changed")));
+            result.filesInstalled = 2;
+            result.failures.push_back({"p.agents", "My Agents", "x"});
+            EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
+        }
+        EXPECT_EQ(readBytes(f.images / "b07a.c16"), "unchanged") << backups;
+        EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.") << backups;
+        EXPECT_TRUE(stdfs::is_empty(f.systemp)) << backups;
+    }
+}
+
 TEST(CommitInstall, NothingPlacedIsAFailure) {
     CommitFixture f;
     InstallResult result;
