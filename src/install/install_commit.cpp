@@ -40,9 +40,10 @@ void mergeMappings(InstallManifest& record, const std::vector<GenusSlotMapping>&
     }
 }
 
-// Puts one written file back; what cannot be put back becomes a failure.
+// Puts one written file back; what cannot be put back becomes a failure. A temporary copy that is
+// still the only one of the old content goes to keptCopies.
 void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::Path& target,
-               const std::string& tempBackup, std::vector<FileFailure>& failures) {
+               const std::string& tempBackup, std::vector<FileFailure>& failures, std::vector<fs::Path>& keptCopies) {
     const std::string& backup = entry.backupPath;
     const bool hasCopy = !backup.empty() || !tempBackup.empty();
     const char* const notRemoved = "could not remove the file this install wrote";
@@ -63,6 +64,7 @@ void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::P
             // A file that cannot be read may still hold this install's version: say so.
             if (now.empty()) {
                 failures.push_back({entry.name, entry.folderKey, hasCopy ? notPutBack : notRemoved});
+                if (backup.empty() && !tempBackup.empty()) keptCopies.push_back(tempBackup);
                 return;
             }
             // Someone changed the file after this install wrote it: their version is left alone.
@@ -83,6 +85,7 @@ void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::P
     }
     if (!fs::copyFile(copyFrom, target, true, ec)) {
         failures.push_back({entry.name, entry.folderKey, notPutBack});
+        if (backup.empty()) keptCopies.push_back(tempBackup);
         return;
     }
     if (!backup.empty()) writer.dropBackupCopy(backup);
@@ -91,8 +94,11 @@ void undoWrite(InstallWriter& writer, const InstallFileEntry& entry, const fs::P
 bool rollBack(InstallResult& result, InstallWriter& writer) {
     const std::size_t failed = result.failures.size();
     const std::vector<InstallFileEntry>& entries = writer.entries();
+    std::vector<fs::Path> keptCopies;
     for (std::size_t i = entries.size(); i-- > 0;)
-        undoWrite(writer, entries[i], writer.targets()[i], writer.tempBackups()[i], result.failures);
+        undoWrite(writer, entries[i], writer.targets()[i], writer.tempBackups()[i], result.failures, keptCopies);
+    // With backups off the temporary copy is the only one left of a file not put back.
+    if (!keptCopies.empty()) writer.keepTempFolder();
     writer.clearWrites();
 
     const std::size_t unrestored = result.failures.size() - failed;
@@ -110,6 +116,7 @@ bool rollBack(InstallResult& result, InstallWriter& writer) {
     result.creaturesInstalled = 0;
     result.installedFiles.clear();
     result.backups = writer.backupCopies();
+    result.backups.insert(result.backups.end(), keptCopies.begin(), keptCopies.end());
     return false;
 }
 

@@ -58,7 +58,12 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
     Sha1Hex previousSha1;
     std::string backupPath;
     std::string tempBackup;
-    if (!entryIndex_.contains(key)) {
+    const auto known = entryIndex_.find(key);
+    // An earlier write of this install that kept the old content needed no copy; one that changes
+    // it does, or a rollback would take the changed file for the old one.
+    const bool firstChange = known != entryIndex_.end() && entries_[known->second].replacedExisting &&
+                             entries_[known->second].backupPath.empty() && tempBackups_[known->second].empty();
+    if (known == entryIndex_.end() || firstChange) {
         const fs::Status st = fs::symlinkStatus(target, ec);
         // Replacing something whose state is unknown could lose it without a copy.
         if (ec) return refuse(name, folderKey, "could not back up the existing file");
@@ -179,7 +184,13 @@ void InstallWriter::recordWrite(const std::string& key, const std::string& folde
                                 const Sha1Hex& sha1, const std::string& backupPath, bool existedBefore,
                                 const Sha1Hex& previousSha1, const fs::Path& target, const std::string& tempBackup) {
     if (auto it = entryIndex_.find(key); it != entryIndex_.end()) {
-        entries_[it->second].sha1 = sha1;
+        InstallFileEntry& entry = entries_[it->second];
+        entry.sha1 = sha1;
+        // The first copy of the old content taken after the entry was made.
+        if (entry.backupPath.empty() && tempBackups_[it->second].empty()) {
+            entry.backupPath = backupPath;
+            tempBackups_[it->second] = tempBackup;
+        }
         return;
     }
     entryIndex_.emplace(key, entries_.size());

@@ -52,6 +52,8 @@ public:
     void dropBackupCopy(const std::string& path);
     // After a rollback: forgets every write and removes the temporary folder.
     void clearWrites();
+    // Leaves the temporary folder on disk for good: it holds a copy that could not be put back.
+    void keepTempFolder() { tempFolder_.clear(); }
 
     const fs::Path& backupFolder() const { return backupFolder_; }
     std::vector<FileFailure>& failures() { return failures_; }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "../records/rollback_support.h"
 #include "records/install_manifest.h"
@@ -150,6 +152,27 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
     }
 }
 
+// A file first rewritten with its own content and then changed by a later write of the same
+// install gets its old content back.
+TEST(CommitInstall, RollbackRestoresAFileThatASecondWriteChanged) {
+    for (bool backups : {true, false}) {
+        CommitFixture f;
+        f.seed();
+        InstallResult result;
+        {
+            InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "b07a.c16", view("unchanged")));
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "B07A.c16", view("changed")));
+            result.filesInstalled = 2;
+            result.failures.push_back({"p.agents", "My Agents", "x"});
+            EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
+        }
+        EXPECT_EQ(readBytes(f.images / "b07a.c16"), "unchanged") << backups;
+        EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.") << backups;
+        EXPECT_TRUE(stdfs::is_empty(f.systemp)) << backups;
+    }
+}
+
 TEST(CommitInstall, NothingPlacedIsAFailure) {
     CommitFixture f;
     InstallResult result;
@@ -180,7 +203,11 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
                 committed = commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                 fired = fs::FaultInjection::fired();
             }
-            EXPECT_TRUE(stdfs::is_empty(f.systemp)) << n;
+            // A temporary folder stays only to hold a copy the rollback could not put back.
+            if (std::none_of(result.backups.begin(), result.backups.end(),
+                             [&](const fs::Path& p) { return p.string().starts_with(f.systemp.string()); })) {
+                EXPECT_TRUE(stdfs::is_empty(f.systemp)) << n;
+            }
             const auto after = snapshotTree(f.game);
             for (const auto& [path, kind] : after.entries) EXPECT_EQ(path.find(".qvn-"), std::string::npos) << path;
             if (committed) {
@@ -200,38 +227,49 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
     }
 }
 
-// The rollback itself meets a failure at each of its calls (mutations, status and reads): what it
-// cannot put back is named, and everything else is back.
+// The rollback itself meets a failure at each of its calls (mutations, status and reads), with
+// backups on and off: what it cannot put back is named, its old content stays in a copy listed in
+// the backups, and everything else is back.
 TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
-    for (fs::Op op : {fs::Op::Copy, fs::Op::Remove, fs::Op::Status, fs::Op::Read, fs::Op::Open}) {
-        for (unsigned n = 1;; ++n) {
-            CommitFixture f;
-            f.seed();
-            const auto before = snapshotTree(f.game);
-            InstallResult result;
-            InstallWriter writer(f.tmp / "backups" / "stamp", result.failures);
-            ASSERT_TRUE(f.install(result, writer));
-            ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", view("x")));
-            bool fired = false;
-            {
-                fs::ScopedFault fault(op, n, std::errc::io_error);
-                EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
-                fired = fs::FaultInjection::fired();
-            }
-            const std::size_t k = result.failures.size() - 1;
-            if (k == 0) {
-                EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.");
-            } else {
-                EXPECT_EQ(result.message,
-                          "1 file could not be installed. The install was rolled back, but " + std::to_string(k) +
-                              (k == 1 ? " file could not be removed." : " files could not be removed."));
-            }
-            EXPECT_TRUE(test::unexplainedDifferences(before, snapshotTree(f.game), result.failures).empty())
-                << static_cast<int>(op) << " " << n;
-            for (const fs::Path& copy : result.backups) EXPECT_TRUE(stdfs::exists(copy)) << n;
-            if (!fired) {
-                EXPECT_EQ(k, 0u);
-                break;
+    for (bool backups : {true, false}) {
+        for (fs::Op op : {fs::Op::Copy, fs::Op::Remove, fs::Op::Status, fs::Op::Read, fs::Op::Open}) {
+            for (unsigned n = 1;; ++n) {
+                CommitFixture f;
+                f.seed();
+                const auto before = snapshotTree(f.game);
+                InstallResult result;
+                bool fired = false;
+                {
+                    InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
+                    ASSERT_TRUE(f.install(result, writer));
+                    ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", view("x")));
+                    fs::ScopedFault fault(op, n, std::errc::io_error);
+                    EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
+                    fired = fs::FaultInjection::fired();
+                }
+                const std::string where = std::to_string(backups) + " " + std::to_string(static_cast<int>(op)) +
+                                          " " + std::to_string(n);
+                const std::size_t k = result.failures.size() - 1;
+                if (k == 0) {
+                    EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.");
+                } else {
+                    EXPECT_EQ(result.message,
+                              "1 file could not be installed. The install was rolled back, but " + std::to_string(k) +
+                                  (k == 1 ? " file could not be removed." : " files could not be removed."));
+                }
+                EXPECT_TRUE(test::unexplainedDifferences(before, snapshotTree(f.game), result.failures).empty())
+                    << where;
+                // Looked at once the writer is gone, which removes what it no longer needs.
+                std::map<std::string, std::string> copies;
+                for (const fs::Path& copy : result.backups) copies[copy.filename().string()] = readBytes(copy);
+                for (const FileFailure& failure : result.failures)
+                    if (failure.message == "could not put the original file back") {
+                        EXPECT_EQ(copies[failure.name], "old genome") << where;
+                    }
+                if (!fired) {
+                    EXPECT_EQ(k, 0u);
+                    break;
+                }
             }
         }
     }
