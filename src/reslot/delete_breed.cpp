@@ -186,12 +186,10 @@ void BreedDelete::stageGenomes(const BreedInfo& breed) {
     };
     if (!breed.dsGenome.empty()) stageNamed(ds_.genetics, breed.dsGenome);
     if (!breed.c3Genome.empty()) stageNamed(c3Genetics, breed.c3Genome);
-    for (const GenomeFileEntry& entry : breed.extraGenomes) {
-        if (entry.inDS && !ds_.genetics.empty())
-            stageNamed(ds_.genetics, entry.fileName);
-        else
-            stageNamed(c3Genetics, entry.fileName);
-    }
+    // Each entry lies in its own game's folder; one whose folder is not set is skipped, never looked
+    // for in the other game's folder, where a file of that name is someone else's.
+    for (const GenomeFileEntry& entry : breed.extraGenomes)
+        stageNamed(entry.inDS ? ds_.genetics : c3Genetics, entry.fileName);
     auto stage = [&](const fs::Path& genome) { return stageGenomeRemoval(context, genome); };
     auto unclaimed = [&](const GameDirectories& game, const std::string& key, const std::string& label) {
         std::string error;

@@ -271,6 +271,20 @@ TEST(DeleteBreed, NeverWritesTheRemainingFilesOverAnUnreadableRecord) {
     EXPECT_EQ(readBytes(other), "someone else's record\n");
 }
 
+TEST(DeleteBreed, LooksForAGenomeOnlyInItsOwnGamesFolder) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    game.c3.add("Genetics", "extra.gen", "c3 user's genome");
+    game.grid.at(0, test::BreedSlot)->extraGenomes.push_back({"extra.gen", "", true});
+    GameDirectories dsWithoutGenetics = game.dsDirs;
+    dsWithoutGenetics.genetics.clear();
+
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, dsWithoutGenetics, &game.c3Dirs,
+                                                         game.backup, game.grid, {}, {}, {});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(readBytes(game.c3.genetics() / "extra.gen"), "c3 user's genome");
+}
+
 TEST(DeleteBreed, LeavesAnEggAgentAnotherBreedAlsoHatchesFrom) {
     TempDir dir;
     DeleteGame game(dir.path());
