@@ -69,6 +69,7 @@ private:
         if (progress_) progress_(message, step, DeleteSteps);
     }
     void chooseSlots(const BreedInfo& breed, const std::vector<UninstallLinkedSlot>& chosenLinks);
+    bool recordsReadable();
     void collectOtherClaims();
     bool makeBackups(const BreedInfo& breed);
     void stageGenomes(const BreedInfo& breed);
@@ -114,6 +115,25 @@ void BreedDelete::chooseSlots(const BreedInfo& breed, const std::vector<Uninstal
     }
     for (const LinkedSlot& link : breed.linkedSlots)
         if (!deletedSet_.count({link.genus, link.slot})) keptLinks_.push_back(link);
+}
+
+// A record file of a deleted slot that is there but cannot be read would make the delete go on as if
+// the install had replaced nothing: the user's files it backed up would never come back.
+bool BreedDelete::recordsReadable() {
+    if (root_.empty()) return true;
+    for (const SlotKey& key : deleted_) {
+        if (found_.record.loaded && key == found_.key) continue;
+        fs::Path file = manifestPath(root_, key.first, key.second);
+        std::error_code ec;
+        bool there = fs::symlinkStatus(file, ec).exists();
+        if (!ec && (!there || readManifest(root_, key.first, key.second).loaded)) continue;
+        result_.message = "Cannot delete because the install record for " + slotText(key.first, key.second) +
+                          " could not be read" + (ec ? " (" + ec.message() + ")" : std::string()) +
+                          ". Nothing was deleted, so the files its install replaced can still be put back. Repair "
+                          "or remove " + file.string() + " and try again.";
+        return false;
+    }
+    return true;
 }
 
 void BreedDelete::collectOtherClaims() {
@@ -166,12 +186,10 @@ void BreedDelete::stageGenomes(const BreedInfo& breed) {
     };
     if (!breed.dsGenome.empty()) stageNamed(ds_.genetics, breed.dsGenome);
     if (!breed.c3Genome.empty()) stageNamed(c3Genetics, breed.c3Genome);
-    for (const GenomeFileEntry& entry : breed.extraGenomes) {
-        if (entry.inDS && !ds_.genetics.empty())
-            stageNamed(ds_.genetics, entry.fileName);
-        else
-            stageNamed(c3Genetics, entry.fileName);
-    }
+    // Each entry lies in its own game's folder; one whose folder is not set is skipped, never looked
+    // for in the other game's folder, where a file of that name is someone else's.
+    for (const GenomeFileEntry& entry : breed.extraGenomes)
+        stageNamed(entry.inDS ? ds_.genetics : c3Genetics, entry.fileName);
     auto stage = [&](const fs::Path& genome) { return stageGenomeRemoval(context, genome); };
     auto unclaimed = [&](const GameDirectories& game, const std::string& key, const std::string& label) {
         std::string error;
@@ -370,7 +388,9 @@ bool BreedDelete::settleInstallRecord() {
                 candidates.push_back(key);
         }
         for (const SlotKey& key : candidates) {
-            if (readManifest(root_, key.first, key.second).loaded) continue;
+            // Any record file there, readable or not, is another install's: never written over.
+            std::error_code ec;
+            if (fs::symlinkStatus(manifestPath(root_, key.first, key.second), ec).exists() || ec) continue;
             if (!writeManifest(remainingPart, root_, key.first, key.second))
                 result_.warnings.push_back("The remaining files could not be recorded under " +
                                            slotText(key.first, key.second) +
@@ -459,6 +479,7 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     chooseSlots(breed, chosenLinks);
     std::vector<ArtworkUser> artworkUsers = breedsUsingArtwork(grid_, deletedSet_);
     found_ = findInstallRecordFor(breed, genus_, slot_, root_);
+    if (!recordsReadable()) return std::move(result_);
     if (found_.record.incomplete)
         result_.warnings.push_back(
             "This install record is incomplete. Some files may remain, and overwritten files may not be restored.");

@@ -216,6 +216,26 @@ TEST(DeleteBreed, RefusesAnEmptyOrOfficialSlotBeforeTouchingAnything) {
     }
 }
 
+TEST(DeleteBreed, RefusesWhileARecordOfADeletedSlotCannotBeRead) {
+    // Without its record the delete would drop the user's files the install replaced.
+    for (std::uint8_t slot : {test::BreedSlot, test::LinkedSlotC9}) {
+        TempDir dir;
+        DeleteGame game(dir.path());
+        test::writeBytes(manifestPath(game.backup.folder, 0, slot), "not a record\n");
+        test::TreeSnapshot before = game.snapshot();
+        BreedOperationResult r = deleteWithLinked(game);
+        EXPECT_FALSE(r.success);
+        std::string label = slot == test::BreedSlot ? "Norn C8 (200)" : "Norn C9 (201)";
+        EXPECT_EQ(r.message, "Cannot delete because the install record for " + label +
+                                 " could not be read. Nothing was deleted, so the files its install replaced can "
+                                 "still be put back. Repair or remove " +
+                                 manifestPath(game.backup.folder, 0, slot).string() + " and try again.");
+        EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
+        EXPECT_TRUE(r.backups.empty());
+        EXPECT_TRUE(game.grid.at(0, slot));
+    }
+}
+
 TEST(DeleteBreed, KeepsALinkedSlotLeftUncheckedAndRecordsItsFilesUnderIt) {
     TempDir dir;
     DeleteGame game(dir.path());
@@ -234,6 +254,35 @@ TEST(DeleteBreed, KeepsALinkedSlotLeftUncheckedAndRecordsItsFilesUnderIt) {
     ASSERT_TRUE(remaining.loaded);
     ASSERT_EQ(remaining.files.size(), 1u);
     EXPECT_EQ(remaining.files[0].name, "a00c9.c16");
+}
+
+TEST(DeleteBreed, NeverWritesTheRemainingFilesOverAnUnreadableRecord) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    InstallManifest record = readManifest(game.backup.folder, 0, test::BreedSlot);
+    record.files.push_back(test::recordedFile("Images", "a00c9.c16", "linked sprite"));
+    game.writeRecord(0, test::BreedSlot, record);
+    fs::Path other = manifestPath(game.backup.folder, 0, test::LinkedSlotC9);
+    test::writeBytes(other, "someone else's record\n");
+
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup,
+                                                         game.grid, {}, {}, {});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(readBytes(other), "someone else's record\n");
+}
+
+TEST(DeleteBreed, LooksForAGenomeOnlyInItsOwnGamesFolder) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    game.c3.add("Genetics", "extra.gen", "c3 user's genome");
+    game.grid.at(0, test::BreedSlot)->extraGenomes.push_back({"extra.gen", "", true});
+    GameDirectories dsWithoutGenetics = game.dsDirs;
+    dsWithoutGenetics.genetics.clear();
+
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, dsWithoutGenetics, &game.c3Dirs,
+                                                         game.backup, game.grid, {}, {}, {});
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(readBytes(game.c3.genetics() / "extra.gen"), "c3 user's genome");
 }
 
 TEST(DeleteBreed, LeavesAnEggAgentAnotherBreedAlsoHatchesFrom) {
