@@ -1,0 +1,50 @@
+// Small helpers every operation dialog shares: breaking long labels to a pixel width, labels with
+// a tooltip for when they are cut off, and the grouped "affected files" listing. They hold no
+// state; a null window or pane is ignored rather than reported.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class wxDC;
+class wxStaticText;
+class wxWindow;
+class wxCollapsiblePane;
+
+namespace qv {
+
+// One file of a reslot, batch reslot or delete preview. Only file and folder are shown.
+struct ReslotPlanEntry {
+    std::string file;     // the file's current name
+    std::string folder;   // the heading it is listed under ("DS Genetics", "DS/Images", "My Agents", ...)
+    std::string action;   // "modify", "rename" or "delete"
+    std::string newName;  // the name after a rename; empty otherwise
+    bool operator==(const ReslotPlanEntry&) const = default;
+};
+
+// The text with line feeds inserted so that no line is wider than maxWidth in the DC's font,
+// breaking at any character; a line always keeps at least one character.
+wxString WrapTextToWidth(wxDC& dc, const wxString& text, int maxWidth);
+
+// Breaks the words of the label wider than width (paths, file names), then wraps it at blanks.
+void WrapLabel(wxStaticText* control, int width);
+
+// Sets the label; the tooltip shows fullText (or the label) only while the control is narrower
+// than its text.
+void SetLabelWithTooltip(wxWindow* window, const wxString& label, const wxString& fullText);
+
+// The entries grouped under "[heading]" lines, headings in byte order, groups split by an empty
+// line; "No files affected." for none.
+wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries);
+
+// Writes FormatAffectedFiles of the entries into the first text control of the pane.
+void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntry>& entries);
+
+// UTF-8 bytes (breed names, file and world names) for display; bytes that are not UTF-8 show as
+// octal escapes instead of emptying the whole text.
+wxString utf8ToWx(std::string_view bytes);
+
+}  // namespace qv
