@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/genus.h"
 #include "formats/machine_config.h"
 #include "scan/slot_grid.h"
 
@@ -66,6 +67,13 @@ public:
 
     // Creatures 3 counts as configured only with its Genetics, Images and Body Data folders.
     static bool NamesRequiredFolders(const GameDirectories& dirs);
+
+    // Breed commands of the grid and the details panel; each runs its own modal dialog.
+    void DoReslot(Genus genus, unsigned char slot);
+    void DoBatchReslot(Genus genus, const std::vector<int>& slots);
+    void DoDelete(Genus genus, unsigned char slot);
+    // Runs the install dialog for a classified path; returns the dialog's modal result.
+    int RunInstallDialog(const fs::Path& path, bool isPray, Genus genus, int slot);
     // Left double-click on the status bar (bound at start-up).
     void OnStatusBarDoubleClick(wxMouseEvent& event);
 

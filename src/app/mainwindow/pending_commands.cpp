@@ -1,0 +1,17 @@
+// Placeholders for breed commands whose dialogs are not in this build yet: each does nothing.
+// A command's own source file replaces its placeholder here.
+#include <wx/defs.h>
+
+#include "app/mainwindow/main_frame.h"
+
+namespace qv {
+
+void MainFrame::DoReslot(Genus, unsigned char) {}
+
+void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
+
+void MainFrame::DoDelete(Genus, unsigned char) {}
+
+int MainFrame::RunInstallDialog(const fs::Path&, bool, Genus, int) { return wxID_CANCEL; }
+
+}  // namespace qv
