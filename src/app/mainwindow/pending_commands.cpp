@@ -3,6 +3,7 @@
 #include <wx/defs.h>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/slot_files_report.h"
 
 namespace qv {
 
@@ -13,5 +14,7 @@ void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
 void MainFrame::DoDelete(Genus, unsigned char) {}
 
 int MainFrame::RunInstallDialog(const fs::Path&, bool, Genus, int) { return wxID_CANCEL; }
+
+void ShowSlotFilesReport(wxWindow*, const SlotGrid&, Genus, int) {}
 
 }  // namespace qv
