@@ -1,0 +1,242 @@
+#include "dialogs/install_analysis.h"
+
+#include <set>
+#include <system_error>
+
+#include "base/text.h"
+#include "dialogs/install_texts.h"
+#include "formats/breed_file_name.h"
+#include "formats/breed_file_set.h"
+#include "formats/genome.h"
+#include "formats/name_helpers.h"
+#include "formats/pray.h"
+#include "install/package_placement.h"
+#include "install/variant_order.h"
+#include "plan/package_regions.h"
+#include "plan/package_warnings.h"
+#include "records/package_files.h"
+#include "app/services/text_paths.h"
+
+namespace qv {
+
+namespace {
+
+// What the readable genomes of a package say, gathered while its files are classified.
+struct GenomeFacts {
+    std::vector<AppearanceGene> genes;
+    std::set<Genus> genera;
+
+    void take(const GenomeInfo& info) {
+        genes.insert(genes.end(), info.genes.begin(), info.genes.end());
+        if (info.hasDeclaredGenus) genera.insert(info.declaredGenus);
+    }
+};
+
+void addFile(PackageScan& scan, const std::string& name, const std::string& folder) {
+    scan.packageFiles.emplace_back(name, folder);
+    if (folder != "Not installed" && folder != "My Agents") ++scan.fileCount;
+}
+
+std::string spriteOrBodyLabel(const std::string& name, const char* label) {
+    if (isReservedSlotFile(name)) return "Not installed";
+    if (std::string(label) == "Images" && !overlayPrefix(name).empty()) return "Overlay Data";
+    return label;
+}
+
+// One PRAY FILE block, or a block inside an agent of a folder package.
+void classifyBlock(PackageScan& scan, GenomeFacts& facts, const PrayBlock& block, const std::string& genomeWarning) {
+    const std::string name = blockName(block);
+    const std::string lower = toLowerAscii(name);
+    const std::string ext = lowerExtension(lower);
+    if (ext == ".gen") {
+        scan.genomeFiles.push_back(name);
+        const GenomeInfo info = parseGenome(block.data);
+        if (info.ok) {
+            facts.take(info);
+            addFile(scan, name, "Genetics");
+        } else {
+            addFile(scan, name, "Not installed");
+            scan.warnings.push_back(name + genomeWarning);
+        }
+    } else if (isSpriteExtension(ext)) {
+        addFile(scan, name, spriteOrBodyLabel(name, "Images"));
+    } else if (isBodyDataExtension(ext)) {
+        addFile(scan, name, spriteOrBodyLabel(name, "Body Data"));
+    } else if (isExportedCreatureName(lower)) {
+        addFile(scan, name, "My Creatures");
+        scan.creatureFiles.push_back(name);
+    } else {
+        const std::string key = extraFolderKey(lower);
+        addFile(scan, name, key.empty() ? std::string("Not installed") : key);
+    }
+}
+
+void setGenus(PackageScan& scan, const GenomeFacts& facts) {
+    scan.singleGenus = facts.genera.size() == 1;
+    if (scan.singleGenus) scan.packageGenus = *facts.genera.begin();
+}
+
+void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
+    scan.sourceSlots = completeSourceSlots(genomeSourceSlots(facts.genes), scan.slotRegions);
+    bool reserved = false;
+    for (const AppearanceGene& g : facts.genes) reserved = reserved || g.slot == ReservedSlot;
+    for (const PackageSourceSlot& s : scan.sourceSlots) reserved = reserved || s.slot == ReservedSlot;
+    if (scan.sourceSlots.empty() && !reserved) {
+        scan.status = scan.genomeFiles.empty() ? "No genome or breed sprite files were found in this package."
+                                               : "Genome files contain no appearance genes";
+        return;
+    }
+    if (reserved) {
+        scan.status = "This package uses reserved slot FF and cannot be installed.";
+        return;
+    }
+    for (auto* warn : {attachmentsWithoutSpritesWarnings, missingSpriteWarnings, missingAttachmentWarnings,
+                       officialSlotFileWarnings}) {
+        for (std::string& w : warn(scan.sourceSlots, scan.slotRegions)) scan.warnings.push_back(std::move(w));
+    }
+    scan.ok = true;
+}
+
+void analysePray(PackageScan& scan, const fs::Path& source) {
+    const PrayReadResult read = readPrayFile(source);
+    if (!read.ok) {
+        scan.status = "Failed to parse PRAY file: " + read.error;
+        return;
+    }
+    const std::string fileName = lastPathComponent(source);
+    if (read.truncated) scan.warnings.push_back(fileName + " is damaged (" + read.error + "). Only readable files are shown.");
+    if (!read.unreadableBlocks.empty())
+        scan.warnings.push_back(fileName + " contains " + describeUnreadableBlocks(read) +
+                                ". The install will skip the affected data.");
+    GenomeFacts facts;
+    for (const PrayBlock& block : read.blocks)
+        if (block.type == "FILE") classifyBlock(scan, facts, block, " is not a readable genome and will be skipped.");
+    addFile(scan, fileName, "My Agents");
+    setGenus(scan, facts);
+    scan.slotRegions = prayRegionsBySlot(read.blocks);
+    checkSlots(scan, facts);
+}
+
+void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
+                          const VariantSelection& selection) {
+    const std::string name = entry.path.filename().string();
+    const PrayReadResult read = readPrayFile(entry.path);
+    if (!read.ok) {
+        scan.warnings.push_back(name + " could not be read (" +
+                                (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
+                                ") and will be skipped.");
+    }
+    if (read.truncated)
+        scan.warnings.push_back(name + " is damaged (" + read.error + "). Only readable contents will be installed.");
+    if (!read.unreadableBlocks.empty())
+        scan.warnings.push_back(name + " contains " + describeUnreadableBlocks(read) +
+                                ". The install will skip the affected data.");
+    if (!read.ok) return;
+    const fs::Path place = relativePathOf(entry.path, root);
+    for (const PrayBlock& block : read.blocks) {
+        if (block.type != "FILE" || !containsNoCase(selection, blockName(block), place)) continue;
+        classifyBlock(scan, facts, block, " inside " + name + " is not a readable genome and will be skipped.");
+    }
+    addFile(scan, name, "My Agents");
+}
+
+void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<VariantGroup>& kept) {
+    std::error_code ec;
+    if (!fs::status(root, ec).isDirectory()) {
+        scan.status = "Directory does not exist";
+        return;
+    }
+    scan.variantGroups = kept.empty() ? findVariantGroups(root) : kept;
+    const VariantSelection selection = resolveVariantChoices(scan.variantGroups);
+
+    std::error_code walkError;
+    const std::vector<fs::WalkEntry> entries = fs::walkRecursive(root, ec, [&](const fs::Path&, std::error_code e) {
+        if (!walkError) walkError = e;
+    });
+    if (ec && !walkError) walkError = ec;
+
+    GenomeFacts facts;
+    for (const fs::WalkEntry& entry : entries) {
+        if (entry.type == fs::FileType::symlink) {
+            std::error_code linkEc;
+            if (!fs::status(entry.path, linkEc).isRegular()) continue;
+        } else if (entry.type != fs::FileType::regular) {
+            continue;
+        }
+        const std::string name = entry.path.filename().string();
+        const std::string lower = toLowerAscii(name);
+        const std::string ext = lowerExtension(lower);
+        if (!containsNoCase(selection, name, relativeFolderOf(entry.path, root))) continue;
+        if (ext == ".gen") {
+            scan.genomeFiles.push_back(name);
+            Bytes bytes;
+            if (!readFileBytes(entry.path, bytes)) {
+                addFile(scan, name, "Not installed");
+                scan.warnings.push_back(name + " could not be read and will be skipped.");
+                continue;
+            }
+            const GenomeInfo info = parseGenome(bytes);
+            if (!info.ok) {
+                addFile(scan, name, "Not installed");
+                scan.warnings.push_back(name + " is not a readable genome and will be skipped.");
+                continue;
+            }
+            facts.take(info);
+            addFile(scan, name, "Genetics");
+        } else if (isSpriteExtension(ext)) {
+            addFile(scan, name, spriteOrBodyLabel(name, "Images"));
+        } else if (isBodyDataExtension(ext)) {
+            addFile(scan, name, spriteOrBodyLabel(name, "Body Data"));
+        } else if (isExportedCreatureName(lower)) {
+            addFile(scan, name, "My Creatures");
+            scan.creatureFiles.push_back(name);
+        } else if (isAgentExtension(ext)) {
+            analyseAgentInFolder(scan, facts, entry, root, selection);
+        } else {
+            const std::string key = extraFolderKey(lower);
+            addFile(scan, name, key.empty() ? std::string("Not installed") : key);
+        }
+    }
+    if (walkError) {
+        scan.status = "Could not read the entire package (" + walkError.message() + "). Installation would be incomplete.";
+        return;
+    }
+    RemoveDuplicateNames(scan.genomeFiles);
+    RemoveDuplicateNames(scan.creatureFiles);
+    setGenus(scan, facts);
+    scan.slotRegions = folderRegionsBySlot(root, selection);
+    checkSlots(scan, facts);
+}
+
+}  // namespace
+
+PackageScan analysePackageSource(const PackageSource& source) {
+    PackageScan scan;
+    scan.fromPray = source.isPray;
+    scan.fromArchive = source.isZip;
+    if (source.isPray) {
+        analysePray(scan, source.sourcePath);
+    } else if (!source.workFolder.empty()) {
+        analyseFolder(scan, source.workFolder, source.variantGroups);
+    } else {
+        scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
+    }
+
+    if (source.prepared) {
+        bool required = false;
+        for (const SourceIssue& issue : source.prepared->issues) {
+            scan.sourceIssues.push_back(issue.message);
+            required = required || issue.required;
+        }
+        if (required) {
+            scan.ok = false;
+            scan.status = std::string("Could not extract all required breed files.\n\n") +
+                          (source.isZip ? "Extract the archive manually, then choose Install > From Folder."
+                                        : "Extract the archives inside the folder, then try installing the folder "
+                                          "again.");
+        }
+    }
+    return scan;
+}
+
+}  // namespace qv

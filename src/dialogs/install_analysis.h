@@ -1,0 +1,25 @@
+// Reads the package an install dialog is about to install, without writing anything: its files
+// and their destination folders, genomes, source slots, versions, warnings, and whether it can
+// be installed at all. Every problem ends up in the returned record, never thrown.
+#pragma once
+
+#include <vector>
+
+#include "base/fs.h"
+#include "install/install_sources.h"
+#include "install/package_scan.h"
+
+namespace qv {
+
+struct PackageSource {
+    bool isPray = false;
+    bool isZip = false;
+    fs::Path sourcePath;
+    fs::Path workFolder;                    // the prepared folder of a ZIP archive or folder; empty when none
+    const PreparedSource* prepared = nullptr;  // null for an agent file
+    std::vector<VariantGroup> variantGroups;   // the previous run's groups with the user's choices
+};
+
+PackageScan analysePackageSource(const PackageSource& source);
+
+}  // namespace qv
