@@ -1,0 +1,391 @@
+#include "dialogs/install_dialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <algorithm>
+
+#include "app/mainwindow/main_frame.h"
+#include "app/services/settings.h"
+#include "gui_test_main.h"
+#include "support/game_tree.h"
+#include "support/genome_builder.h"
+#include "support/pray_builder.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::DialogRecorder;
+using test::genomeWithGenes;
+using test::PrayBuilder;
+using test::TagBlockBuilder;
+using test::writeBytes;
+
+GameDirectories directoriesOf(const test::GameTree& tree) {
+    GameDirectories d;
+    d.genetics = tree.genetics();
+    d.images = tree.images();
+    d.bodyData = tree.bodyData();
+    d.resourceFiles = tree.myAgents();
+    d.worlds = tree.worlds();
+    d.exportedCreatures = tree.myCreatures();
+    d.overlayData = tree.overlayData();
+    d.sounds = tree.folder("Sounds");
+    d.catalogue = tree.folder("Catalogue");
+    d.backgrounds = tree.folder("Backgrounds");
+    return d;
+}
+
+// An egg agent of a breed whose genes name slots X (23) and, when asked, Y (24) of the genus,
+// with a head sprite and body data for each.
+std::string breedAgent(Genus g, bool twoSlots, int declaredGenus = -1) {
+    const std::uint8_t species = g;
+    const std::string digit = std::to_string(g);
+    PrayBuilder pray;
+    pray.block("EGGS", "My Breed", TagBlockBuilder().string("Genetics File", "mybreed").str());
+    if (twoSlots) {
+        pray.block("FILE", "mybreed.gen",
+                   genomeWithGenes({{region::Head, 23, species}, {region::Body, 23, species}, {region::Head, 24, species}},
+                                   declaredGenus),
+                   true);
+    } else {
+        pray.block("FILE", "mybreed.gen",
+                   genomeWithGenes({{region::Head, 23, species}, {region::Body, 23, species}}, declaredGenus), true);
+    }
+    pray.block("FILE", "a" + digit + "0x.c16", "head x").block("FILE", "b" + digit + "0x.att", "body x");
+    if (twoSlots) pray.block("FILE", "a" + digit + "0y.c16", "head y");
+    return pray.str();
+}
+
+BreedInfo thirdParty(Genus g, std::uint8_t slot, std::string name, std::string agentFile = {}) {
+    BreedInfo b;
+    b.genus = g;
+    b.slot = slot;
+    b.state = BreedState::ThirdParty;
+    b.name = std::move(name);
+    b.presentInDS = true;
+    if (!agentFile.empty()) b.agentFiles.push_back({agentFile, "egg", true, true});
+    return b;
+}
+
+bool hasStaticText(wxWindow* window, const wxString& label) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* t = dynamic_cast<wxStaticText*>(child); t && t->GetLabel() == label) return true;
+        if (hasStaticText(child, label)) return true;
+    }
+    return false;
+}
+
+int selectedClientData(const wxChoice* choice) {
+    const int i = choice->GetSelection();
+    if (i == wxNOT_FOUND) return 0;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(choice->GetClientData(static_cast<unsigned>(i))));
+}
+
+void selectClientData(wxChoice* choice, int data) {
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        if (static_cast<int>(reinterpret_cast<std::intptr_t>(choice->GetClientData(i))) == data) {
+            choice->SetSelection(static_cast<int>(i));
+            wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+            event.SetEventObject(choice);
+            event.SetInt(static_cast<int>(i));
+            choice->GetEventHandler()->ProcessEvent(event);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item with client data " << data;
+}
+
+void click(wxWindow* window, int id) {
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window->FindWindow(id));
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<std::string> namesIn(const fs::Path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class InstallDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DialogRecorder::instance().reset();
+        AppSettings& s = AppSettings::instance();
+        s.backupEnabled = true;
+        s.backupDirectory = tmp / "backups";
+        frame = new MainFrame("Quorvane");
+        frame->m_dsDirs = directoriesOf(ds);
+        BreedInfo official;
+        official.state = BreedState::Official;
+        official.name = "Bruin";
+        frame->m_slotGrid.set(genus::Norn, 0, official);
+    }
+    void TearDown() override {
+        DialogRecorder::instance().reset();
+        for (wxWindow* w : wxTopLevelWindows) w->Destroy();
+        test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 1000);
+    }
+
+    fs::Path package(const std::string& name, const std::string& bytes) {
+        const fs::Path p = tmp / "downloads" / name;
+        writeBytes(p, bytes);
+        return p;
+    }
+
+    // Runs the main window's install command; drive is called with the dialog as the user sees it.
+    int runInstall(const fs::Path& path, bool isPray, Genus genus, int slot,
+                   const std::function<void(InstallDialog&)>& drive) {
+        DialogRecorder::instance().onDialog = [drive](wxDialog* d) -> int {
+            if (auto* install = dynamic_cast<InstallDialog*>(d)) {
+                install->SetReturnCode(wxID_CANCEL);
+                drive(*install);
+                return install->GetReturnCode();
+            }
+            return wxID_OK;  // the result report
+        };
+        return frame->RunInstallDialog(path, isPray, genus, slot);
+    }
+
+    test::TempDir tmp;
+    test::GameTree ds{tmp.path()};
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(InstallDialogTest, InstallsAPrayPackageIntoTheChosenSlot) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false, genus::Norn));
+    wxString status;
+    const int result = runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_TRUE(hasStaticText(&d, "PRAY Archive"));
+        EXPECT_TRUE(hasStaticText(&d, "File:"));
+        EXPECT_EQ(d.m_genomesCaption->GetLabel(), "Genome:");
+        EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "3");
+        ASSERT_NE(d.m_agentOnlyRadio, nullptr);
+        EXPECT_EQ(d.m_copyCreaturesCheck, nullptr);
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_TRUE(d.m_rows[0].active);
+        EXPECT_EQ(d.m_rows[0].label->GetLabel(), "Norn X (23) ->");
+        EXPECT_FALSE(d.m_targetHint->IsShown());
+        EXPECT_EQ(selectedClientData(d.m_rows[0].genusChoice), genus::Norn + 1);
+        EXPECT_EQ(selectedClientData(d.m_rows[0].slotChoice), 40 + 1);
+        // The official slot is never offered.
+        EXPECT_EQ(d.m_rows[0].slotChoice->FindString("A (0)"), wxNOT_FOUND);
+        EXPECT_EQ(d.m_geneticsNote->GetLabel(), "Genetics: this breed is a Norn.");
+        EXPECT_FALSE(d.m_switchGenusButton->IsShown());
+        EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
+        click(&d, wxID_OK);
+        status = d.m_statusTextValue;
+    });
+    EXPECT_EQ(result, wxID_OK) << status;
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles,
+              (std::vector<wxString>{"Install Breed", "Install Complete"}));
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+    EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
+    EXPECT_EQ(namesIn(ds.bodyData()), std::vector<std::string>{"b0028.att"});
+    EXPECT_EQ(namesIn(ds.myAgents()).size(), 1u);
+    const auto& cell = frame->m_slotGrid.at(genus::Norn, 40);
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->state, BreedState::ThirdParty);
+}
+
+TEST_F(InstallDialogTest, AgentOnlyInstallsTheEggAgentAlone) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        d.m_agentOnlyRadio->SetValue(true);
+        wxCommandEvent mode(wxEVT_RADIOBUTTON, ID_InstallAgentOnly);
+        d.GetEventHandler()->ProcessEvent(mode);
+        EXPECT_EQ(d.m_modeNote->GetLabel(), "Creatures will extract the breed files when you first use the egg.");
+        click(&d, wxID_OK);
+        EXPECT_EQ(d.GetReturnCode(), wxID_OK);
+    });
+    const auto& messages = DialogRecorder::instance().messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Success");
+    EXPECT_TRUE(messages[0].text.StartsWith("Agent installed.\n\nAssigned slot: 28 (40) (Norn)")) << messages[0].text;
+    EXPECT_TRUE(namesIn(ds.images()).empty());
+    EXPECT_EQ(namesIn(ds.myAgents()).size(), 1u);
+}
+
+TEST_F(InstallDialogTest, TwoRowsOnOneTargetAreRefused) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, true));
+    runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 2u);
+        EXPECT_EQ(d.m_targetHint->GetLabel(), "Choose a destination for each source slot.");
+        const int first = selectedClientData(d.m_rows[0].slotChoice);
+        // Row 1 no longer offers row 0's slot...
+        for (unsigned i = 0; i < d.m_rows[1].slotChoice->GetCount(); ++i)
+            EXPECT_NE(reinterpret_cast<std::intptr_t>(d.m_rows[1].slotChoice->GetClientData(i)), first);
+        // ...so put it there behind the dialog's back.
+        d.m_rows[1].slotChoice->Append("same", reinterpret_cast<void*>(static_cast<std::intptr_t>(first)));
+        d.m_rows[1].slotChoice->SetSelection(static_cast<int>(d.m_rows[1].slotChoice->GetCount() - 1));
+        click(&d, wxID_OK);
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+    });
+    const auto& messages = DialogRecorder::instance().messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text, "Choose a different destination for each source slot.");
+    EXPECT_TRUE(namesIn(ds.images()).empty());
+}
+
+TEST_F(InstallDialogTest, GenusNoteAndSwitchButton) {
+    const fs::Path agent = package("grendel.agents", breedAgent(genus::Grendel, true, genus::Grendel));
+    runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 2u);
+        EXPECT_EQ(d.m_geneticsNote->GetLabel(), "Genetics: this breed is a Grendel.");
+        for (const InstallTargetRow& row : d.m_rows) selectClientData(row.genusChoice, genus::Norn + 1);
+        EXPECT_EQ(d.m_geneticsNote->GetLabel(),
+                  "This breed's genus in Creatures is Grendel. Its artwork will use Norn and Norn slots.");
+        EXPECT_EQ(d.m_geneticsNote->GetForegroundColour(), wxColour(150, 90, 0));
+        EXPECT_TRUE(d.m_switchGenusButton->IsShown());
+        EXPECT_EQ(d.m_switchGenusButton->GetLabel(), "Install into Grendel slots instead");
+        // Both rows got distinct Norn slots, and no official one.
+        const int a = selectedClientData(d.m_rows[0].slotChoice), b = selectedClientData(d.m_rows[1].slotChoice);
+        EXPECT_NE(a, 0);
+        EXPECT_NE(b, 0);
+        EXPECT_NE(a, b);
+        EXPECT_NE(a, 1);
+        click(&d, ID_InstallSwitchGenus);
+        EXPECT_EQ(d.m_geneticsNote->GetLabel(), "Genetics: this breed is a Grendel.");
+        EXPECT_EQ(d.m_geneticsNote->GetForegroundColour(), wxColour(100, 100, 100));
+        EXPECT_FALSE(d.m_switchGenusButton->IsShown());
+        for (const InstallTargetRow& row : d.m_rows)
+            EXPECT_EQ(selectedClientData(row.genusChoice), genus::Grendel + 1);
+    });
+}
+
+TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {
+    frame->m_slotGrid.set(genus::Norn, 40, thirdParty(genus::Norn, 40, "Spotty"));
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_EQ(d.m_rows[0].slotChoice->GetStringSelection(), "28 (40)  (in use by Spotty)");
+        EXPECT_TRUE(d.m_statusTextValue.EndsWith(
+            "Files with matching names in Norn 28 (40) (Spotty) will be replaced. Existing files will be backed up."))
+            << d.m_statusTextValue;
+    });
+}
+
+TEST_F(InstallDialogTest, MyAgentsClashes) {
+    struct Case {
+        const char* name;
+        bool ownedBySlot26;
+        int preferredSlot;
+        wxString caption;
+        wxString text;
+    };
+    const Case cases[] = {
+        {"a file no breed owns", false, 40, "Agent File Conflict",
+         "'mybreed.agents' already exists in My Agents. It isn't associated with an installed breed."},
+        {"another breed's egg agent", true, 40, "Agent File Conflict",
+         "'mybreed.agents' is the egg agent for Spotty at Norn 1A (26). Installing at Norn 28 (40) would overwrite "
+         "it.\n\nIf you're updating that breed, choose Norn 1A (26) as the destination."},
+        {"the egg agent of the breed being replaced", true, 26, "Replace This Breed's Agent?",
+         "Replace 'mybreed.agents' in My Agents? It's the agent for Spotty at Norn 1A (26). The existing file will be "
+         "backed up."},
+    };
+    for (const Case& c : cases) {
+        DialogRecorder::instance().reset();
+        frame->m_slotGrid.clear(genus::Norn, 26);
+        if (c.ownedBySlot26) frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
+        ds.add("My Agents", "mybreed.agents", "older agent");
+        DialogRecorder::instance().messageAnswers = {wxID_NO};
+        const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+        const int result = runInstall(agent, true, genus::Norn, c.preferredSlot, [](InstallDialog& d) {
+            click(&d, wxID_OK);
+        });
+        EXPECT_EQ(result, wxID_CANCEL) << c.name;
+        const auto& messages = DialogRecorder::instance().messages;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].caption, c.caption) << c.name;
+        EXPECT_EQ(messages[0].text, c.text) << c.name;
+        EXPECT_TRUE(namesIn(ds.images()).empty()) << c.name;
+        EXPECT_EQ(test::readBytes(ds.myAgents() / "mybreed.agents"), "older agent") << c.name;
+    }
+}
+
+TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
+    const fs::Path agent = package("broken.agent", "not a pray file");
+    runInstall(agent, true, genus::Norn, -1, [](InstallDialog& d) {
+        EXPECT_TRUE(d.m_statusTextValue.StartsWith("Error: Failed to parse PRAY file: ")) << d.m_statusTextValue;
+        EXPECT_EQ(d.m_genomesValue->GetLabel(), "-");
+        EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "-");
+        EXPECT_FALSE(d.m_geneticsNote->IsShown());
+        EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+        click(&d, wxID_OK);  // does nothing
+    });
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+}
+
+TEST_F(InstallDialogTest, FolderPackageWithVersionsInstallsTheChosenOne) {
+    const fs::Path root = tmp / "downloads" / "My Breed";
+    writeBytes(root / "mybreed.gen", genomeWithGenes({{region::Head, 23, 0}, {region::Body, 23, 0}}));
+    writeBytes(root / "big" / "a00x.c16", "big head");
+    writeBytes(root / "small" / "a00x.c16", "small head");
+    writeBytes(root / "b00x.att", "body");
+    writeBytes(root / "Bob.creature", PrayBuilder().block("GENE", "Bob", genomeWithGenes({{region::Head, 23, 0}})).str());
+    runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_TRUE(hasStaticText(&d, "Directory"));
+        EXPECT_TRUE(hasStaticText(&d, "Folder:"));
+        EXPECT_EQ(d.m_agentOnlyRadio, nullptr);
+        ASSERT_NE(d.m_copyCreaturesCheck, nullptr);
+        EXPECT_TRUE(d.m_copyCreaturesCheck->GetValue());
+        ASSERT_EQ(d.m_variantChoices.size(), 1u);
+        wxChoice* versions = d.m_variantChoices[0];
+        ASSERT_EQ(versions->GetCount(), 2u);
+        EXPECT_EQ(versions->GetString(0), "big");
+        EXPECT_EQ(versions->GetString(1), "small");
+        versions->SetSelection(1);
+        wxCommandEvent pick(wxEVT_CHOICE, versions->GetId());
+        pick.SetEventObject(versions);
+        versions->GetEventHandler()->ProcessEvent(pick);
+        EXPECT_EQ(d.m_package.variantGroups[0].selected, 1u);
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_EQ(selectedClientData(d.m_rows[0].slotChoice), 40 + 1);
+        click(&d, wxID_OK);
+        EXPECT_EQ(d.GetReturnCode(), wxID_OK) << d.m_statusTextValue;
+    });
+    EXPECT_EQ(test::readBytes(ds.images() / "a0028.c16"), "small head");
+    EXPECT_EQ(namesIn(ds.myCreatures()), std::vector<std::string>{"Bob.creature"});
+}
+
+// A ZIP archive written with the toolkit's own ZIP stream.
+void writeZip(const fs::Path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::filesystem::create_directories(path.parent_path());
+    wxFFileOutputStream file(path.string());
+    wxZipOutputStream zip(file);
+    for (const auto& [name, data] : entries) {
+        zip.PutNextEntry(wxString::FromUTF8(name));
+        zip.Write(data.data(), data.size());
+    }
+    zip.Close();
+}
+
+TEST_F(InstallDialogTest, ZipArchiveInCapitals) {
+    const fs::Path archive = tmp / "downloads" / "MYBREED.ZIP";
+    writeZip(archive, {{"mybreed.gen", genomeWithGenes({{region::Head, 23, 0}})}, {"a00x.c16", "head"}});
+    runInstall(archive, false, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_TRUE(d.m_isZip);
+        EXPECT_TRUE(hasStaticText(&d, "ZIP Archive"));
+        EXPECT_TRUE(hasStaticText(&d, "File:"));
+        EXPECT_EQ(d.m_agentOnlyRadio, nullptr);
+        ASSERT_NE(d.m_preparedSource, nullptr);
+        EXPECT_TRUE(d.m_package.ok) << d.m_package.status;
+        click(&d, wxID_OK);
+        EXPECT_EQ(d.GetReturnCode(), wxID_OK) << d.m_statusTextValue;
+    });
+    EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
+}
+
+}  // namespace
+}  // namespace qv
