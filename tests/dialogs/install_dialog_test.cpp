@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/wfstream.h>
@@ -146,13 +147,14 @@ protected:
     // Runs the main window's install command; drive is called with the dialog as the user sees it.
     int runInstall(const fs::Path& path, bool isPray, Genus genus, int slot,
                    const std::function<void(InstallDialog&)>& drive) {
-        DialogRecorder::instance().onDialog = [drive](wxDialog* d) -> int {
+        DialogRecorder::instance().onDialog = [this, drive](wxDialog* d) -> int {
             if (auto* install = dynamic_cast<InstallDialog*>(d)) {
                 install->SetReturnCode(wxID_CANCEL);
                 drive(*install);
                 return install->GetReturnCode();
             }
-            return wxID_OK;  // the result report
+            if (report) report(d);  // the result report
+            return wxID_OK;
         };
         return frame->RunInstallDialog(path, isPray, genus, slot);
     }
@@ -160,10 +162,35 @@ protected:
     test::TempDir tmp;
     test::GameTree ds{tmp.path()};
     MainFrame* frame = nullptr;
+    std::function<void(wxDialog*)> report;
 };
+
+// The labels of the static texts of a window, depth first.
+std::vector<wxString> labelsOf(wxWindow* window) {
+    std::vector<wxString> out;
+    for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<wxStaticText*>(child)) out.push_back(child->GetLabel());
+        for (const wxString& l : labelsOf(child)) out.push_back(l);
+    }
+    return out;
+}
+
+std::vector<wxString> textControlsOf(wxWindow* window) {
+    std::vector<wxString> out;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* t = dynamic_cast<wxTextCtrl*>(child)) out.push_back(t->GetValue());
+        for (const wxString& v : textControlsOf(child)) out.push_back(v);
+    }
+    return out;
+}
 
 TEST_F(InstallDialogTest, InstallsAPrayPackageIntoTheChosenSlot) {
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false, genus::Norn));
+    std::vector<wxString> reportLabels, reportLists;
+    report = [&](wxDialog* d) {
+        reportLabels = labelsOf(d);
+        reportLists = textControlsOf(d);
+    };
     wxString status;
     const int result = runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
         EXPECT_TRUE(hasStaticText(&d, "PRAY Archive"));
@@ -190,6 +217,10 @@ TEST_F(InstallDialogTest, InstallsAPrayPackageIntoTheChosenSlot) {
     EXPECT_EQ(DialogRecorder::instance().otherDialogTitles,
               (std::vector<wxString>{"Install Breed", "Install Complete"}));
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+    ASSERT_FALSE(reportLabels.empty());
+    EXPECT_EQ(reportLabels.front(), "Files installed: 3\nAssigned slot: 28 (40) (Norn)");
+    ASSERT_EQ(reportLists.size(), 1u);
+    EXPECT_NE(reportLists[0].Find("[Images]\n  a0028.c16\n"), wxNOT_FOUND) << reportLists[0];
     EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
     EXPECT_EQ(namesIn(ds.bodyData()), std::vector<std::string>{"b0028.att"});
     EXPECT_EQ(namesIn(ds.myAgents()).size(), 1u);
@@ -357,6 +388,72 @@ TEST_F(InstallDialogTest, FolderPackageWithVersionsInstallsTheChosenOne) {
     });
     EXPECT_EQ(test::readBytes(ds.images() / "a0028.c16"), "small head");
     EXPECT_EQ(namesIn(ds.myCreatures()), std::vector<std::string>{"Bob.creature"});
+}
+
+TEST_F(InstallDialogTest, GenomeOnlyPackageKeepsItsSlots) {
+    // Head and body from official Norn A (0), legs from empty Norn B (1); no artwork at all.
+    const fs::Path agent = package(
+        "genome.agents",
+        PrayBuilder()
+            .block("FILE", "plain.gen", genomeWithGenes({{region::Head, 0, 0}, {region::Body, 0, 0}, {region::Legs, 1, 0}}))
+            .str());
+    runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 2u);
+        EXPECT_EQ(d.m_targetHint->GetLabel(), "The genome will keep its original slots.");
+        EXPECT_TRUE(d.m_targetHint->IsShown());
+        EXPECT_FALSE(d.m_rows[0].active);
+        EXPECT_EQ(d.m_rows[0].genusChoice, nullptr);
+        EXPECT_TRUE(hasStaticText(&d, "uses existing Norn A (0)"));
+        EXPECT_TRUE(hasStaticText(&d, "nothing installed at Norn B (1)"));
+        const std::vector<GenusSlotMapping> mappings = d.GetTargetMappings();
+        ASSERT_EQ(mappings.size(), 1u);
+        EXPECT_EQ(mappings[0].source(), (SlotKey{genus::Norn, 0}));
+        EXPECT_EQ(mappings[0].target(), (SlotKey{genus::Norn, 0}));
+        EXPECT_TRUE(mappings[0].regions.has_value());
+        EXPECT_NE(d.m_statusTextValue.Find(
+                      "This breed references empty slot Norn B (1) (Legs) for some body parts. Creatures will draw "
+                      "those parts using fallback artwork.\nThis genome will be installed alongside an official breed "
+                      "at Norn A (0). To remove it later, delete its file from Genetics."),
+                  wxNOT_FOUND)
+            << d.m_statusTextValue;
+        EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
+    });
+}
+
+TEST_F(InstallDialogTest, FailedInstallKeepsTheDialogOpen) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        {
+            fs::ScopedFault fault(1, std::errc::io_error);
+            click(&d, wxID_OK);
+        }
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+        // The choices are still there for another try.
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_EQ(selectedClientData(d.m_rows[0].slotChoice), 40 + 1);
+    });
+    const auto& messages = DialogRecorder::instance().messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_TRUE(messages[0].text.StartsWith("Install failed: ")) << messages[0].text;
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Install Breed"});
+    EXPECT_TRUE(namesIn(ds.images()).empty());
+    EXPECT_TRUE(namesIn(ds.myAgents()).empty());
+    EXPECT_FALSE(frame->m_slotGrid.at(genus::Norn, 40).has_value());
+}
+
+TEST_F(InstallDialogTest, ExportedCreaturesWithoutMyCreatures) {
+    frame->m_dsDirs.exportedCreatures.clear();
+    const fs::Path root = tmp / "downloads" / "pkg";
+    writeBytes(root / "mybreed.gen", genomeWithGenes({{region::Head, 23, 0}}));
+    writeBytes(root / "a00x.c16", "head");
+    writeBytes(root / "Ann.creature", "a");
+    writeBytes(root / "Bob.exp", "b");
+    runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_EQ(d.m_copyCreaturesCheck, nullptr);
+        EXPECT_TRUE(hasStaticText(&d, "This breed includes 2 exported creature files."));
+        EXPECT_TRUE(hasStaticText(&d, "My Creatures is unavailable. Exported creatures will be skipped."));
+    });
 }
 
 // A ZIP archive written with the toolkit's own ZIP stream.
