@@ -28,7 +28,7 @@ namespace {
 
 const wxColour kNote(160, 80, 0);
 
-void refuse(const std::string& text) { wxMessageBox(wxUtf8(text), "Error", wxOK | wxICON_ERROR); }
+void refuse(const std::string& text) { wxMessageBox(utf8ToWx(text), "Error", wxOK | wxICON_ERROR); }
 
 void addWrappedText(wxWindow* parent, wxSizer* sizer, const std::string& text, const wxColour& colour) {
     auto* label = new wxStaticText(parent, wxID_ANY, wxLabel(text));
@@ -41,7 +41,7 @@ wxCollapsiblePane* addListPane(wxWindow* parent, wxSizer* sizer, const char* tit
                                const wxSize& size, int proportion) {
     auto* pane = new wxCollapsiblePane(parent, wxID_ANY, title);
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
-    paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, wxUtf8(text), wxDefaultPosition, size,
+    paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, utf8ToWx(text), wxDefaultPosition, size,
                                   wxTE_READONLY | wxTE_MULTILINE | wxHSCROLL),
                    1, wxEXPAND | wxALL, 5);
     pane->GetPane()->SetSizer(paneSizer);
@@ -88,13 +88,13 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     if (conflict.exists) {
         if (conflict.ownedByTarget) {
             const bool backupsWork = !settings.backupDirectory.empty() && settings.backupEnabled;
-            const int answer = wxMessageBox(wxUtf8(replaceAgentQuestion(conflict, backupsWork)),
+            const int answer = wxMessageBox(utf8ToWx(replaceAgentQuestion(conflict, backupsWork)),
                                             "Replace This Breed's Agent?", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (answer != wxYES) return;
         } else {
             const std::string text =
                 conflict.ownedByBreed ? eggAgentConflictText(conflict, mappings) : unrelatedAgentConflictText(conflict);
-            wxMessageBox(wxUtf8(text), "Agent File Conflict", wxOK | wxICON_ERROR);
+            wxMessageBox(utf8ToWx(text), "Agent File Conflict", wxOK | wxICON_ERROR);
             return;
         }
     }
@@ -121,7 +121,7 @@ void InstallDialog::ReportFullInstall(const InstallResult& result) {
     wxDialog report(this, wxID_ANY, "Install Complete", wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&report, wxID_ANY, wxUtf8(installSummaryText(result))), 0, wxALL, 10);
+    sizer->Add(new wxStaticText(&report, wxID_ANY, utf8ToWx(installSummaryText(result))), 0, wxALL, 10);
     for (const std::string& note : result.warnings) addWrappedText(&report, sizer, note, kNote);
     if (!result.renamedGenomes.empty()) addWrappedText(&report, sizer, genomeRenamesText(result), kNote);
     if (!result.skippedFiles.empty()) {
@@ -145,7 +145,7 @@ void InstallDialog::ReportAgentOnly(const InstallResult& result) {
         refuse(agentOnlyFailedText(result));
         return;
     }
-    wxMessageBox(wxUtf8(agentOnlySucceededText(result)), "Success", wxOK | wxICON_INFORMATION);
+    wxMessageBox(utf8ToWx(agentOnlySucceededText(result)), "Success", wxOK | wxICON_INFORMATION);
     Finish();
 }
 

@@ -53,7 +53,7 @@ void InstallDialog::RebuildTargetRows() {
             const int id = static_cast<int>(i);
             row.genusChoice = new wxChoice(m_targetParent, ID_InstallTargetGenus + id, wxDefaultPosition, wxSize(100, -1));
             for (int g = 0; g < genus::Count; ++g)
-                row.genusChoice->Append(wxUtf8(genusName(static_cast<Genus>(g))), clientValue(g + 1));
+                row.genusChoice->Append(utf8ToWx(genusName(static_cast<Genus>(g))), clientValue(g + 1));
             const Genus target = i < m_plan.mappings.size() ? m_plan.mappings[i].targetGenus : row.source.genus;
             if (target < genus::Count) row.genusChoice->SetSelection(target);
             row.genusChoice->Bind(wxEVT_CHOICE, &InstallDialog::OnTargetGenusChoice, this);
@@ -102,7 +102,7 @@ void InstallDialog::FillTargetSlotChoice(std::size_t index, int preferredSlot) {
     for (const TargetSlotCandidate& c : candidates) {
         std::string occupant;
         if (!c.isFree && grid.at(target, c.slot)) occupant = displayNameOf(*grid.at(target, c.slot));
-        row.slotChoice->Append(wxUtf8(targetSlotItemText(c, occupant)), clientValue(c.slot + 1));
+        row.slotChoice->Append(utf8ToWx(targetSlotItemText(c, occupant)), clientValue(c.slot + 1));
     }
     const int own = target == row.source.genus ? row.source.slot : -1;
     const int pick = chooseTargetSlot(candidates, previous, preferredSlot, own);

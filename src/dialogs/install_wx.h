@@ -1,4 +1,5 @@
-// Text crossings of the install dialog's files: the library's UTF-8 texts as labels.
+// Text crossings of the install dialog's files: the library's UTF-8 texts as labels, and the
+// integers kept as client data of the target choices.
 #pragma once
 
 #include <wx/control.h>
@@ -7,11 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/dialog_helpers.h"
+
 namespace qv {
 
-inline wxString wxUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-// For static texts, which would take "&" as a mnemonic.
-inline wxString wxLabel(const std::string& text) { return wxControl::EscapeMnemonics(wxUtf8(text)); }
+// For static texts, which would take "&" as a mnemonic. Package file names need not be UTF-8.
+inline wxString wxLabel(const std::string& text) { return wxControl::EscapeMnemonics(utf8ToWx(text)); }
 
 inline void* clientValue(int value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
 inline int clientInt(void* data) { return static_cast<int>(reinterpret_cast<std::intptr_t>(data)); }

@@ -456,6 +456,17 @@ TEST_F(InstallDialogTest, ExportedCreaturesWithoutMyCreatures) {
     });
 }
 
+TEST_F(InstallDialogTest, NamesThatAreNotUtf8StillShowTheStatus) {
+    const fs::Path root = tmp / "downloads" / "pkg";
+    writeBytes(root / "mybreed.gen", genomeWithGenes({{region::Head, 23, 0}}));
+    writeBytes(root / "a00x.c16", "head");
+    writeBytes(root / "caf\xe9.gen", "not a genome");  // Latin-1, as old archives write names
+    runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_TRUE(d.m_statusTextValue.StartsWith("Package Warnings\n  - caf")) << d.m_statusTextValue;
+        EXPECT_NE(d.m_statusTextValue.Find(" is not a readable genome and will be skipped."), wxNOT_FOUND);
+    });
+}
+
 // A ZIP archive written with the toolkit's own ZIP stream.
 void writeZip(const fs::Path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     std::filesystem::create_directories(path.parent_path());
