@@ -467,6 +467,21 @@ TEST_F(InstallDialogTest, NamesThatAreNotUtf8StillShowTheStatus) {
     });
 }
 
+TEST_F(InstallDialogTest, InstallingAgainOffersTheEarlierSlot) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    ASSERT_EQ(runInstall(agent, true, genus::Norn, 40, [](InstallDialog& d) { click(&d, wxID_OK); }), wxID_OK);
+    DialogRecorder::instance().reset();
+    runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_EQ(selectedClientData(d.m_rows[0].slotChoice), 40 + 1);
+        EXPECT_NE(d.m_statusTextValue.Find("This package is already installed at Norn 28 (40). Installing again will "
+                                           "update that copy. Choose another slot for a second copy."),
+                  wxNOT_FOUND)
+            << d.m_statusTextValue;
+        EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
+    });
+}
+
 // A ZIP archive written with the toolkit's own ZIP stream.
 void writeZip(const fs::Path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     std::filesystem::create_directories(path.parent_path());
