@@ -3,6 +3,7 @@
 #include <set>
 #include <system_error>
 
+#include "app/services/text_paths.h"
 #include "base/text.h"
 #include "dialogs/install_texts.h"
 #include "formats/breed_file_name.h"
@@ -15,7 +16,6 @@
 #include "plan/package_regions.h"
 #include "plan/package_warnings.h"
 #include "records/package_files.h"
-#include "app/services/text_paths.h"
 
 namespace qv {
 
@@ -104,7 +104,8 @@ void analysePray(PackageScan& scan, const fs::Path& source) {
         return;
     }
     const std::string fileName = lastPathComponent(source);
-    if (read.truncated) scan.warnings.push_back(fileName + " is damaged (" + read.error + "). Only readable files are shown.");
+    if (read.truncated)
+        scan.warnings.push_back(fileName + " is damaged (" + read.error + "). Only readable files are shown.");
     if (!read.unreadableBlocks.empty())
         scan.warnings.push_back(fileName + " contains " + describeUnreadableBlocks(read) +
                                 ". The install will skip the affected data.");
@@ -198,7 +199,8 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
         }
     }
     if (walkError) {
-        scan.status = "Could not read the entire package (" + walkError.message() + "). Installation would be incomplete.";
+        scan.status =
+            "Could not read the entire package (" + walkError.message() + "). Installation would be incomplete.";
         return;
     }
     RemoveDuplicateNames(scan.genomeFiles);

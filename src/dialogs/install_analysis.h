@@ -15,7 +15,7 @@ struct PackageSource {
     bool isPray = false;
     bool isZip = false;
     fs::Path sourcePath;
-    fs::Path workFolder;                    // the prepared folder of a ZIP archive or folder; empty when none
+    fs::Path workFolder;                       // the prepared folder of a ZIP archive or folder; empty when none
     const PreparedSource* prepared = nullptr;  // null for an agent file
     std::vector<VariantGroup> variantGroups;   // the previous run's groups with the user's choices
 };

@@ -42,10 +42,10 @@ wxBEGIN_EVENT_TABLE(InstallDialog, wxDialog)
     EVT_RADIOBUTTON(ID_InstallAgentOnly, InstallDialog::OnInstallMode)
     EVT_BUTTON(ID_InstallSwitchGenus, InstallDialog::OnSwitchGenus)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-InstallDialog::InstallDialog(MainFrame* mainFrame, const fs::Path& sourcePath, bool isPray, Genus preferredGenus,
-                             int preferredSlot)
+    InstallDialog::InstallDialog(MainFrame* mainFrame, const fs::Path& sourcePath, bool isPray, Genus preferredGenus,
+                                 int preferredSlot)
     : wxDialog(mainFrame, wxID_ANY, "Install Breed", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
       m_mainFrame(mainFrame),
@@ -90,9 +90,7 @@ InstallDialog::InstallDialog(MainFrame* mainFrame, const fs::Path& sourcePath, b
 
 InstallDialog::~InstallDialog() = default;
 
-bool InstallDialog::CreaturesThreeConfigured() const {
-    return MainFrame::NamesRequiredFolders(m_mainFrame->m_c3Dirs);
-}
+bool InstallDialog::CreaturesThreeConfigured() const { return MainFrame::NamesRequiredFolders(m_mainFrame->m_c3Dirs); }
 
 bool InstallDialog::AgentOnlySelected() const { return m_agentOnlyRadio && m_agentOnlyRadio->GetValue(); }
 
@@ -104,8 +102,8 @@ void InstallDialog::BuildSourceBox(wxSizer* top) {
     grid->Add(new wxStaticText(parent, wxID_ANY, "Type:"));
     grid->Add(new wxStaticText(parent, wxID_ANY, type));
     grid->Add(new wxStaticText(parent, wxID_ANY, (m_isZip || m_isPray) ? "File:" : "Folder:"));
-    m_pathLabel = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxST_ELLIPSIZE_MIDDLE);
+    m_pathLabel =
+        new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
     m_pathLabel->SetMinSize(wxSize(200, -1));
     SetLabelWithTooltip(m_pathLabel, wxControl::EscapeMnemonics(pathToWx(m_sourcePath)), wxEmptyString);
     grid->Add(m_pathLabel, 0, wxEXPAND);
@@ -151,8 +149,8 @@ void InstallDialog::BuildTargetBox(wxSizer* top) {
 void InstallDialog::BuildVariantBox(wxSizer* top) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Alternative Versions");
     wxWindow* parent = box->GetStaticBox();
-    box->Add(new wxStaticText(parent, wxID_ANY, "Choose which version to install for each group of files."), 0,
-             wxALL, 5);
+    box->Add(new wxStaticText(parent, wxID_ANY, "Choose which version to install for each group of files."), 0, wxALL,
+             5);
     auto* grid = twoColumnGrid();
     for (std::size_t k = 0; k < m_package.variantGroups.size(); ++k) {
         const VariantGroup& group = m_package.variantGroups[k];
@@ -163,8 +161,8 @@ void InstallDialog::BuildVariantBox(wxSizer* top) {
         // The tooltip rule compares against the minimum width, so it runs again once that is set.
         SetLabelWithTooltip(label, label->GetLabel(), utf8ToWx(variantGroupTooltip(group.names)));
         grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        auto* choice = new wxChoice(parent, ID_InstallVariant + static_cast<int>(k), wxDefaultPosition,
-                                    wxSize(320, -1));
+        auto* choice =
+            new wxChoice(parent, ID_InstallVariant + static_cast<int>(k), wxDefaultPosition, wxSize(320, -1));
         for (const Variant& v : group.variants) choice->Append(utf8ToWx(variantAlternativeText(v)));
         if (group.selected < group.variants.size()) choice->SetSelection(static_cast<int>(group.selected));
         choice->Bind(wxEVT_CHOICE, &InstallDialog::OnVariantChoice, this);
@@ -194,16 +192,17 @@ void InstallDialog::BuildCreatureBox(wxSizer* top) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Creature Files");
     wxWindow* parent = box->GetStaticBox();
     const std::size_t n = m_package.creatureFiles.size();
-    box->Add(new wxStaticText(parent, wxID_ANY,
-                              wxString::Format("This breed includes %zu exported creature %s.", n,
-                                               n == 1 ? "file" : "files")),
+    box->Add(new wxStaticText(
+                 parent, wxID_ANY,
+                 wxString::Format("This breed includes %zu exported creature %s.", n, n == 1 ? "file" : "files")),
              0, wxALL, 5);
     if (!m_mainFrame->m_dsDirs.exportedCreatures.empty()) {
         m_copyCreaturesCheck = new wxCheckBox(parent, wxID_ANY, "Copy exported creatures to My Creatures");
         m_copyCreaturesCheck->SetValue(true);
         box->Add(m_copyCreaturesCheck, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     } else {
-        auto* note = new wxStaticText(parent, wxID_ANY, "My Creatures is unavailable. Exported creatures will be skipped.");
+        auto* note =
+            new wxStaticText(parent, wxID_ANY, "My Creatures is unavailable. Exported creatures will be skipped.");
         note->SetForegroundColour(kGrey);
         box->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
@@ -220,8 +219,8 @@ void InstallDialog::AnalysePackage() {
     source.variantGroups = m_package.variantGroups;
     m_package = analysePackageSource(source);
     const AppSettings& settings = AppSettings::instance();
-    m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid,
-                                m_preferredGenus, m_preferredSlot, m_sourcePath, settings.backupDirectory);
+    m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid, m_preferredGenus,
+                                m_preferredSlot, m_sourcePath, settings.backupDirectory);
     m_sharedFiles = sharedFilesToReplace(m_package, m_mainFrame->m_dsDirs,
                                          CreaturesThreeConfigured() ? &m_mainFrame->m_c3Dirs : nullptr);
 }

@@ -126,7 +126,8 @@ void InstallDialog::ReportFullInstall(const InstallResult& result) {
     if (!result.renamedGenomes.empty()) addWrappedText(&report, sizer, genomeRenamesText(result), kNote);
     if (!result.skippedFiles.empty()) {
         addWrappedText(&report, sizer, skippedFilesSentence(result.skippedFiles.size()), wxColour(100, 100, 100));
-        addListPane(&report, sizer, "Show skipped files...", skippedFilesList(result.skippedFiles), wxSize(400, 120), 0);
+        addListPane(&report, sizer, "Show skipped files...", skippedFilesList(result.skippedFiles), wxSize(400, 120),
+                    0);
     }
     if (!result.installedFiles.empty())
         addListPane(&report, sizer, "Show installed files...", installedFilesList(result.installedFiles),

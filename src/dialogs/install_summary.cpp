@@ -12,10 +12,10 @@
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
-#include "plan/body_parts.h"
 #include "dialogs/install_wx.h"
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
+#include "plan/body_parts.h"
 
 namespace qv {
 
@@ -145,13 +145,15 @@ void InstallDialog::UpdateSummary() {
 
         std::vector<std::string> official;
         for (const GenusSlotMapping& m : GetTargetMappings())
-            if (isStockBreedSlot(m.targetGenus, m.targetSlot)) official.push_back(slotReference(m.targetGenus, m.targetSlot));
+            if (isStockBreedSlot(m.targetGenus, m.targetSlot))
+                official.push_back(slotReference(m.targetGenus, m.targetSlot));
         notes = PrependLine(notes, officialSlotNote(official));
 
         std::vector<std::pair<std::string, std::string>> replaced, overrides;
-        for (const ReplacedFile& f : m_sharedFiles) (f.inSecondary ? overrides : replaced).emplace_back(f.fileName, f.folderKey);
-        notes = PrependLine(notes, sharedFilesNote(replaced, overrides, AgentOnlySelected(),
-                                                   AppSettings::instance().backupEnabled));
+        for (const ReplacedFile& f : m_sharedFiles)
+            (f.inSecondary ? overrides : replaced).emplace_back(f.fileName, f.folderKey);
+        notes = PrependLine(
+            notes, sharedFilesNote(replaced, overrides, AgentOnlySelected(), AppSettings::instance().backupEnabled));
         notes = PrependLine(notes, EmptySlotReferenceNote());
 
         std::vector<std::string> installedAt;

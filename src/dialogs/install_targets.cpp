@@ -51,7 +51,8 @@ void InstallDialog::RebuildTargetRows() {
         } else {
             row.active = true;
             const int id = static_cast<int>(i);
-            row.genusChoice = new wxChoice(m_targetParent, ID_InstallTargetGenus + id, wxDefaultPosition, wxSize(100, -1));
+            row.genusChoice =
+                new wxChoice(m_targetParent, ID_InstallTargetGenus + id, wxDefaultPosition, wxSize(100, -1));
             for (int g = 0; g < genus::Count; ++g)
                 row.genusChoice->Append(utf8ToWx(genusName(static_cast<Genus>(g))), clientValue(g + 1));
             const Genus target = i < m_plan.mappings.size() ? m_plan.mappings[i].targetGenus : row.source.genus;

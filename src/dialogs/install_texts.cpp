@@ -38,8 +38,8 @@ std::string FormatGroupedNames(const std::vector<std::pair<std::string, std::str
     std::vector<std::string> parts;
     for (const auto& [label, names] : groups) {
         constexpr std::size_t Shown = 4;
-        std::string part = join(std::vector<std::string>(names.begin(), names.begin() + std::min(Shown, names.size())),
-                                ", ");
+        std::string part =
+            join(std::vector<std::string>(names.begin(), names.begin() + std::min(Shown, names.size())), ", ");
         if (names.size() > Shown) part += " and " + count(names.size() - Shown) + " more";
         parts.push_back(part + " in " + label);
     }
@@ -115,9 +115,8 @@ int chooseTargetSlot(const std::vector<TargetSlotCandidate>& candidates, int pre
     if (index < 0 && preferredSlot >= 0)
         index = find([&](const TargetSlotCandidate& c) { return c.slot == preferredSlot; });
     if (index < 0 && ownSlot >= 0)
-        index = find([&](const TargetSlotCandidate& c) {
-            return c.slot == ownSlot && c.isFree && !c.referencedByOtherBreed;
-        });
+        index = find(
+            [&](const TargetSlotCandidate& c) { return c.slot == ownSlot && c.isFree && !c.referencedByOtherBreed; });
     if (index < 0) index = find([](const TargetSlotCandidate& c) { return c.isFree && !c.referencedByOtherBreed; });
     if (index < 0) index = find([](const TargetSlotCandidate& c) { return c.isFree; });
     return index;
@@ -156,7 +155,8 @@ std::string emptySlotNote(const std::vector<std::string>& items) {
 std::string replaceFilesNote(const std::vector<std::string>& items, bool backupsEnabled) {
     if (items.empty()) return {};
     return "Files with matching names in " + join(items, ", ") + " will be replaced. " +
-           (backupsEnabled ? "Existing files will be backed up." : "Backups are off. Replaced files can't be restored.");
+           (backupsEnabled ? "Existing files will be backed up."
+                           : "Backups are off. Replaced files can't be restored.");
 }
 
 std::string sharedFilesNote(const std::vector<std::pair<std::string, std::string>>& replaced,
@@ -190,7 +190,8 @@ std::string sharedFilesNote(const std::vector<std::pair<std::string, std::string
             text += one ? " Creatures writes the file when you first use the egg."
                         : " Creatures writes the files when you first use the egg.";
         } else {
-            text += one ? " Uninstalling the breed removes the override." : " Uninstalling the breed removes the overrides.";
+            text += one ? " Uninstalling the breed removes the override."
+                        : " Uninstalling the breed removes the overrides.";
         }
     }
     return text;
@@ -227,8 +228,9 @@ std::string agentOnlySucceededText(const InstallResult& result) {
                        genusName(result.assignedGenus) +
                        ")\n\nCreatures will extract the breed files when you first use the egg.";
     if (!result.renamedGenomes.empty()) {
-        text += "\n\nAnother breed already uses this genome filename. Creatures will extract this breed's genome "
-                "under the name shown below.";
+        text +=
+            "\n\nAnother breed already uses this genome filename. Creatures will extract this breed's genome "
+            "under the name shown below.";
         for (const GenomeRename& r : result.renamedGenomes)
             text += "\n    " + r.packageName + "  ->  " + r.installedName;
     }
@@ -247,7 +249,8 @@ std::string genomeRenamesText(const InstallResult& result) {
     if (result.renamedGenomes.empty()) return {};
     std::string text =
         "Another breed already uses this genome filename. This breed's genome was renamed as shown below.\n";
-    for (const GenomeRename& r : result.renamedGenomes) text += "    " + r.packageName + "  ->  " + r.installedName + "\n";
+    for (const GenomeRename& r : result.renamedGenomes)
+        text += "    " + r.packageName + "  ->  " + r.installedName + "\n";
     return text;
 }
 
@@ -281,7 +284,8 @@ std::string replaceAgentQuestion(const MyAgentsConflict& conflict, bool backupsW
     return "Replace '" + conflict.fileName + "' in My Agents? It's the agent for " +
            (conflict.ownerName.empty() ? std::string("the breed") : conflict.ownerName) + " at " +
            slotReference(conflict.ownerGenus, conflict.ownerSlot) + ". " +
-           (backupsWork ? "The existing file will be backed up." : "Backups are off. The existing file can't be restored.");
+           (backupsWork ? "The existing file will be backed up."
+                        : "Backups are off. The existing file can't be restored.");
 }
 
 std::string eggAgentConflictText(const MyAgentsConflict& conflict, const std::vector<GenusSlotMapping>& mappings) {

@@ -188,9 +188,9 @@ TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {
     EXPECT_NE(std::find(scan.packageFiles.begin(), scan.packageFiles.end(),
                         std::pair<std::string, std::string>{"bad.gen", "Not installed"}),
               scan.packageFiles.end());
-    EXPECT_NE(std::find(scan.warnings.begin(), scan.warnings.end(),
-                        "bad.gen is not a readable genome and will be skipped."),
-              scan.warnings.end());
+    EXPECT_NE(
+        std::find(scan.warnings.begin(), scan.warnings.end(), "bad.gen is not a readable genome and will be skipped."),
+        scan.warnings.end());
     EXPECT_EQ(scan.genomeFiles.size(), 2u);
 }
 
@@ -268,7 +268,8 @@ TEST(InstallAnalysis, RequiredUnpackFailuresStopTheInstall) {
         PreparedSource prepared;
         prepared.ok = true;
         prepared.folder = root;
-        prepared.issues = {{"readme.txt (could not be written)", false}, {"b00x.att (could not be written)", c.required}};
+        prepared.issues = {{"readme.txt (could not be written)", false},
+                           {"b00x.att (could not be written)", c.required}};
         PackageSource source;
         source.isZip = c.zip;
         source.sourcePath = tmp / "pkg.zip";
@@ -277,8 +278,8 @@ TEST(InstallAnalysis, RequiredUnpackFailuresStopTheInstall) {
         const PackageScan scan = analysePackageSource(source);
         EXPECT_EQ(scan.ok, !c.required) << c.status;
         EXPECT_EQ(scan.status, c.status);
-        EXPECT_EQ(scan.sourceIssues, (std::vector<std::string>{"readme.txt (could not be written)",
-                                                               "b00x.att (could not be written)"}));
+        EXPECT_EQ(scan.sourceIssues,
+                  (std::vector<std::string>{"readme.txt (could not be written)", "b00x.att (could not be written)"}));
         // The files the analysis found are still listed.
         EXPECT_FALSE(scan.packageFiles.empty());
     }

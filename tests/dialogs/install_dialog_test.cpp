@@ -4,9 +4,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/textctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -52,10 +52,11 @@ std::string breedAgent(Genus g, bool twoSlots, int declaredGenus = -1) {
     PrayBuilder pray;
     pray.block("EGGS", "My Breed", TagBlockBuilder().string("Genetics File", "mybreed").str());
     if (twoSlots) {
-        pray.block("FILE", "mybreed.gen",
-                   genomeWithGenes({{region::Head, 23, species}, {region::Body, 23, species}, {region::Head, 24, species}},
-                                   declaredGenus),
-                   true);
+        pray.block(
+            "FILE", "mybreed.gen",
+            genomeWithGenes({{region::Head, 23, species}, {region::Body, 23, species}, {region::Head, 24, species}},
+                            declaredGenus),
+            true);
     } else {
         pray.block("FILE", "mybreed.gen",
                    genomeWithGenes({{region::Head, 23, species}, {region::Body, 23, species}}, declaredGenus), true);
@@ -290,8 +291,7 @@ TEST_F(InstallDialogTest, GenusNoteAndSwitchButton) {
         EXPECT_EQ(d.m_geneticsNote->GetLabel(), "Genetics: this breed is a Grendel.");
         EXPECT_EQ(d.m_geneticsNote->GetForegroundColour(), wxColour(100, 100, 100));
         EXPECT_FALSE(d.m_switchGenusButton->IsShown());
-        for (const InstallTargetRow& row : d.m_rows)
-            EXPECT_EQ(selectedClientData(row.genusChoice), genus::Grendel + 1);
+        for (const InstallTargetRow& row : d.m_rows) EXPECT_EQ(selectedClientData(row.genusChoice), genus::Grendel + 1);
     });
 }
 
@@ -328,13 +328,13 @@ TEST_F(InstallDialogTest, MyAgentsClashes) {
     for (const Case& c : cases) {
         DialogRecorder::instance().reset();
         frame->m_slotGrid.clear(genus::Norn, 26);
-        if (c.ownedBySlot26) frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
+        if (c.ownedBySlot26)
+            frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
         ds.add("My Agents", "mybreed.agents", "older agent");
         DialogRecorder::instance().messageAnswers = {wxID_NO};
         const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
-        const int result = runInstall(agent, true, genus::Norn, c.preferredSlot, [](InstallDialog& d) {
-            click(&d, wxID_OK);
-        });
+        const int result =
+            runInstall(agent, true, genus::Norn, c.preferredSlot, [](InstallDialog& d) { click(&d, wxID_OK); });
         EXPECT_EQ(result, wxID_CANCEL) << c.name;
         const auto& messages = DialogRecorder::instance().messages;
         ASSERT_EQ(messages.size(), 1u) << c.name;
@@ -364,7 +364,8 @@ TEST_F(InstallDialogTest, FolderPackageWithVersionsInstallsTheChosenOne) {
     writeBytes(root / "big" / "a00x.c16", "big head");
     writeBytes(root / "small" / "a00x.c16", "small head");
     writeBytes(root / "b00x.att", "body");
-    writeBytes(root / "Bob.creature", PrayBuilder().block("GENE", "Bob", genomeWithGenes({{region::Head, 23, 0}})).str());
+    writeBytes(root / "Bob.creature",
+               PrayBuilder().block("GENE", "Bob", genomeWithGenes({{region::Head, 23, 0}})).str());
     runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
         EXPECT_TRUE(hasStaticText(&d, "Directory"));
         EXPECT_TRUE(hasStaticText(&d, "Folder:"));
@@ -393,10 +394,10 @@ TEST_F(InstallDialogTest, FolderPackageWithVersionsInstallsTheChosenOne) {
 TEST_F(InstallDialogTest, GenomeOnlyPackageKeepsItsSlots) {
     // Head and body from official Norn A (0), legs from empty Norn B (1); no artwork at all.
     const fs::Path agent = package(
-        "genome.agents",
-        PrayBuilder()
-            .block("FILE", "plain.gen", genomeWithGenes({{region::Head, 0, 0}, {region::Body, 0, 0}, {region::Legs, 1, 0}}))
-            .str());
+        "genome.agents", PrayBuilder()
+                             .block("FILE", "plain.gen",
+                                    genomeWithGenes({{region::Head, 0, 0}, {region::Body, 0, 0}, {region::Legs, 1, 0}}))
+                             .str());
     runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
         ASSERT_EQ(d.m_rows.size(), 2u);
         EXPECT_EQ(d.m_targetHint->GetLabel(), "The genome will keep its original slots.");

@@ -75,8 +75,8 @@ TEST(InstallTexts, TargetSlotItems) {
 
 TEST(InstallTexts, TargetSlotSelection) {
     // Slot 1 free but referenced, 2 in use, 3 and 5 free, 7 free but referenced.
-    const std::vector<TargetSlotCandidate> c{{1, true, true}, {2, false, false}, {3, true, false}, {5, true, false},
-                                             {7, true, true}};
+    const std::vector<TargetSlotCandidate> c{
+        {1, true, true}, {2, false, false}, {3, true, false}, {5, true, false}, {7, true, true}};
     struct Case {
         const char* name;
         int previous, preferred, own;
@@ -141,16 +141,32 @@ TEST(InstallTexts, SharedFileNote) {
     };
     const Case cases[] = {
         {"nothing", {}, {}, false, true, ""},
-        {"one replaced, backed up", one, {}, false, true,
+        {"one replaced, backed up",
+         one,
+         {},
+         false,
+         true,
          "This package will replace a shared file: kettle.wav in Sounds. The change affects all worlds. The existing "
          "file will be backed up and restored on uninstall."},
-        {"two replaced, backups off", two, {}, false, false,
+        {"two replaced, backups off",
+         two,
+         {},
+         false,
+         false,
          "This package will replace 2 shared files: sky.blk in Backgrounds; kettle.wav in Sounds. The changes affect "
          "all worlds. Backups are off. Replaced files can't be restored."},
-        {"two replaced, agent only whatever the backups", two, {}, true, false,
+        {"two replaced, agent only whatever the backups",
+         two,
+         {},
+         true,
+         false,
          "This package will replace 2 shared files: sky.blk in Backgrounds; kettle.wav in Sounds. The changes affect "
          "all worlds. The files are replaced when the egg is first injected and are not backed up."},
-        {"one override", {}, one, false, true,
+        {"one override",
+         {},
+         one,
+         false,
+         true,
          "Creatures will use the Docking Station copy of kettle.wav in Sounds in place of the Creatures 3 copy. "
          "Uninstalling the breed removes the override."},
         {"replaced and overrides, agent only", one, two, true, true,
@@ -199,8 +215,9 @@ TEST(InstallTexts, InstallFailureTexts) {
     r.failures = {{"a.c16", "Images", "No space left"}, {"b.att", "", ""}, {"c.gen", "", "Locked"}};
     EXPECT_EQ(installFailedText(r),
               "Install failed: Disk full\n\n- a.c16 (Images): No space left\n- b.att\n- c.gen: Locked");
-    EXPECT_EQ(agentOnlyFailedText(r), "Failed to install agent file: Disk full\n- a.c16: No space left\n- b.att\n- "
-                                      "c.gen: Locked");
+    EXPECT_EQ(agentOnlyFailedText(r),
+              "Failed to install agent file: Disk full\n- a.c16: No space left\n- b.att\n- "
+              "c.gen: Locked");
 }
 
 TEST(InstallTexts, AgentOnlySuccess) {
