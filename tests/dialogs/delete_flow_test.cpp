@@ -185,6 +185,43 @@ TEST_F(DeleteFlowTest, OfficialAndEmptySlotsAreLeftAloneSilently) {
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());
 }
 
+// A breed known only from its agent has its file lists read from the game folders before the
+// confirmation counts them.
+TEST_F(DeleteFlowTest, AgentOnlyBreedHasItsFilesGatheredFirst) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.dsGenome.clear();
+    lynx.dsGenomeNotes.clear();
+    lynx.files = {};
+    lynx.agentFiles = {{"lynx.agents", "Lynx Egg", true, true}};
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_CANCEL;
+    };
+    run(genus::Norn, 16);
+    EXPECT_EQ(shown.summary, "Genome file: 1\nSprite files: 21\nAttachment file: 1\nAgent file: 1");
+    EXPECT_TRUE(shown.files.EndsWith("\n[My Agents]\n  lynx.agents\n")) << shown.files;
+}
+
+TEST_F(DeleteFlowTest, BreedWithoutFilesOrRecordShowsEmptyListsAndTheRecordNote) {
+    BreedInfo bare;
+    bare.state = BreedState::ThirdParty;
+    bare.genus = genus::Geat;
+    bare.slot = 100;
+    grid.set(genus::Geat, 100, bare);
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run(genus::Geat, 100).refresh, DeleteRefresh::Nothing);
+    EXPECT_EQ(shown.header, "Delete Geat 64 (100)?");
+    EXPECT_EQ(shown.summary, "");
+    EXPECT_EQ(shown.files, "No files affected.");
+    EXPECT_TRUE(shown.hasNoRecordNote);
+    EXPECT_FALSE(shown.hasExtras);
+}
+
 // A slot of a breed whose agent lives in another referenced slot deletes from that owner slot;
 // a linked slot that the install record does not claim starts unchecked and is kept.
 TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots) {
