@@ -39,10 +39,9 @@ std::vector<std::string> spriteNames(const BreedInfo& info, Genus genus, std::ui
             for (int sex = 0; sex < Sexes; ++sex)
                 for (std::size_t kind = 0; kind < extensions.size(); ++kind)
                     if (info.files.sprites.test(spriteBit(part, age, sex, static_cast<int>(kind))))
-                        names.push_back(composeBreedFileName(static_cast<char>('a' + part),
-                                                             static_cast<std::uint8_t>(genus + 4 * sex),
-                                                             static_cast<std::uint8_t>(age), slot,
-                                                             extensions[kind].substr(1)));
+                        names.push_back(composeBreedFileName(
+                            static_cast<char>('a' + part), static_cast<std::uint8_t>(genus + 4 * sex),
+                            static_cast<std::uint8_t>(age), slot, extensions[kind].substr(1)));
     names.insert(names.end(), info.files.otherSpriteNames.begin(), info.files.otherSpriteNames.end());
     return names;
 }
@@ -120,8 +119,8 @@ void ShowSlotFilesReport(wxWindow* parent, const SlotGrid& grid, Genus genus, in
     const SlotGrid::Cell& cell = grid.at(genus, slotNumber);
     if (!cell) return;
 
-    wxDialog dialog(parent, wxID_ANY, "Files for " + toWx(displayNameOf(*cell)), wxDefaultPosition,
-                    wxSize(500, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxDialog dialog(parent, wxID_ANY, "Files for " + toWx(displayNameOf(*cell)), wxDefaultPosition, wxSize(500, 400),
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // File names are bytes from disk: a name that is not valid UTF-8 must not blank the whole report.
     auto* text = new wxTextCtrl(&dialog, wxID_ANY, utf8ToWx(slotFilesReportText(*cell, genus, slotNumber)),

@@ -93,9 +93,8 @@ TEST(SlotFilesReport, HeadingsFollowTheGameFlags) {
         info.files.sprites.set(spriteBit(0, 4, Male, C16));
         info.files.overlayNames = {"o.c16"};
         info.files.bodyData.set(bodyDataBit(0, 4, Male));
-        EXPECT_EQ(slotFilesReportText(info, genus::Norn, 26),
-                  std::string(c.images) + "\n  a041a.c16\n\n" + c.overlays + "\n  o.c16\n\n" + c.bodyData +
-                      "\n  a041a.att\n");
+        EXPECT_EQ(slotFilesReportText(info, genus::Norn, 26), std::string(c.images) + "\n  a041a.c16\n\n" + c.overlays +
+                                                                  "\n  o.c16\n\n" + c.bodyData + "\n  a041a.att\n");
     }
 }
 

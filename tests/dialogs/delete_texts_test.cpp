@@ -31,10 +31,10 @@ TEST(DeleteTexts, PreviewListsGenomesBreedFilesAgentsAndCreaturesInOrder) {
     const std::vector<ReslotPlanEntry> preview =
         deletePreview(info, {{"a04a.c16", "DS/Images"}, {"a04b.att", "C3/Body Data"}});
     const std::vector<ReslotPlanEntry> expected{
-        {"ds.gen", "DS Genetics", "delete", ""},      {"c3.gen", "C3 Genetics", "delete", ""},
-        {"x1.gen", "C3 Genetics", "delete", ""},      {"x2.gen", "DS Genetics", "delete", ""},
-        {"a04a.c16", "DS/Images", "delete", ""},      {"a04b.att", "C3/Body Data", "delete", ""},
-        {"egg.agents", "My Agents", "delete", ""},    {"Bob.creature", "My Creatures", "delete", ""},
+        {"ds.gen", "DS Genetics", "delete", ""},   {"c3.gen", "C3 Genetics", "delete", ""},
+        {"x1.gen", "C3 Genetics", "delete", ""},   {"x2.gen", "DS Genetics", "delete", ""},
+        {"a04a.c16", "DS/Images", "delete", ""},   {"a04b.att", "C3/Body Data", "delete", ""},
+        {"egg.agents", "My Agents", "delete", ""}, {"Bob.creature", "My Creatures", "delete", ""},
     };
     EXPECT_EQ(preview, expected);
     EXPECT_TRUE(deletePreview(customBreed(), {}).empty());
@@ -66,7 +66,8 @@ TEST(DeleteTexts, CountsCoverEveryReferencedSlotAndTheTargetsOwnLists) {
     grid.set(genus::Grendel, 3, artwork);
 
     const std::vector<SlotKey> slots = deleteSlotSet(*grid.at(genus::Norn, 26), genus::Norn, 26);
-    EXPECT_EQ(slots, (std::vector<SlotKey>{{genus::Norn, 26}, {genus::Norn, 27}, {genus::Grendel, 3}, {genus::Norn, 99}}));
+    EXPECT_EQ(slots,
+              (std::vector<SlotKey>{{genus::Norn, 26}, {genus::Norn, 27}, {genus::Grendel, 3}, {genus::Norn, 99}}));
 
     const DeleteFileCounts counts = countDeleteFiles(*grid.at(genus::Norn, 26), slots, grid);
     EXPECT_EQ(counts.genomes, 2u);
@@ -98,11 +99,15 @@ TEST(DeleteTexts, LinkedSlotRows) {
          "Norn 1B (27)  (4 files)   (also used by another install)   (changed since it was installed)   (inferred "
          "from agent)",
          false},
-        {{genus::Geat, 30, "", 2, false, false, true, false}, "Geat 1E (30)  (2 files)   (inferred from genome)", false},
-        {{genus::Geat, 30, "", 2, true, false, false, false}, "Geat 1E (30)  (2 files)   (also used by another install)",
+        {{genus::Geat, 30, "", 2, false, false, true, false},
+         "Geat 1E (30)  (2 files)   (inferred from genome)",
+         false},
+        {{genus::Geat, 30, "", 2, true, false, false, false},
+         "Geat 1E (30)  (2 files)   (also used by another install)",
          false},
         {{genus::Geat, 30, "", 2, false, true, false, false},
-         "Geat 1E (30)  (2 files)   (changed since it was installed)", false},
+         "Geat 1E (30)  (2 files)   (changed since it was installed)",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
