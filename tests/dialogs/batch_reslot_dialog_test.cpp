@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <set>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/collpane.h>
@@ -244,6 +248,217 @@ TEST_F(BatchReslotTest, ShowingAllFilesFitsTheDialog) {
     wxCollapsiblePaneEvent event(dialog.m_filesPane, dialog.m_filesPane->GetId(), false);
     dialog.m_filesPane->GetEventHandler()->ProcessEvent(event);
     EXPECT_GT(dialog.GetSize().GetHeight(), collapsedHeight + 150);  // the 200-pixel file list now shows
+}
+
+// "Reslot All" as the button sends it.
+void pressReslotAll(BatchReslotDialog& dialog) {
+    wxWindow* button = dialog.FindWindow(wxID_OK);
+    wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+// One reslot the run asked for, and what the progress dialog said meanwhile.
+struct ReslotCall {
+    std::uint8_t slot;
+    std::vector<GenusSlotMapping> mappings;
+    bool updateWorlds;
+    wxString progress;
+};
+
+wxString progressMessage() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window)) return progress->GetMessage();
+    return "(no progress dialog)";
+}
+
+// Records every reslot; the slots in failing fail with one file failure and a warning.
+void recordReslots(std::vector<ReslotCall>& calls, std::set<std::uint8_t> failing = {}) {
+    setBatchReslotFunction([&calls, failing](std::uint8_t slot, Genus, const std::vector<GenusSlotMapping>& mappings,
+                                             const GameDirectories&, const GameDirectories*, const BackupPolicy&,
+                                             SlotGrid&, const ProgressCallback&, bool updateWorlds) {
+        calls.push_back({slot, mappings, updateWorlds, progressMessage()});
+        ReslotResult r;
+        r.success = !failing.contains(slot);
+        r.genomesModified = 1;
+        r.filesMoved = 2;
+        if (!r.success) {
+            r.message = "The reslot was undone.";
+            r.failures.push_back({"a" + slotCode(slot, false) + ".c16", "DS/Images", "Permission denied"});
+        }
+        r.warnings.push_back("warned");
+        return r;
+    });
+}
+
+TEST_F(BatchReslotTest, RunMovesEveryBreedIntoTheTargetGenus) {
+    addBreedWithGenome(100, "Alpha", "alpha");
+    addBreedWithGenome(110, "Beta", "beta");
+    fillGenusExcept(genus::Geat, {7, 8});
+    BatchReslotDialog dialog(frame, genus::Norn, {100, 110});
+    dialog.UpdatePlan();
+    chooseTarget(dialog, 3);
+    ASSERT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+
+    std::vector<std::string> report;
+    DialogRecorder::instance().onDialog = [&](wxDialog* shown) {
+        for (const wxString& text : test::staticTexts(shown)) report.push_back(text.utf8_string());
+        return wxID_OK;
+    };
+    pressReslotAll(dialog);
+
+    for (const test::ShownMessage& m : DialogRecorder::instance().messages) ADD_FAILURE() << m.text;
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Batch Reslot Complete"});
+    ASSERT_EQ(report.size(), 3u);  // counts, the warnings (no body sprites), restart
+    EXPECT_TRUE(report[0].starts_with("Reslotted 2 breeds.\n\nGenomes updated: 2\nFiles renamed: 2\n")) << report[0];
+    EXPECT_EQ(report[2], "Restart Creatures before using these breeds.");
+    EXPECT_TRUE(report[1].starts_with("- 64 (100): No sprites for Body")) << report[1];  // wrapped, with slot codes
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+
+    // Slots in selection order, unreferenced free slots ascending.
+    const std::pair<std::uint8_t, std::uint8_t> moves[] = {{100, 7}, {110, 8}};
+    for (const auto& [from, to] : moves) {
+        EXPECT_FALSE(std::filesystem::exists(ds.images() / composeBreedFileName('a', genus::Norn, 0, from, "c16")));
+        EXPECT_TRUE(std::filesystem::exists(ds.images() / composeBreedFileName('a', genus::Geat, 0, to, "c16")));
+        const SlotGrid::Cell& moved = frame->m_slotGrid.at(genus::Geat, to);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->state, BreedState::ThirdParty);
+    }
+    EXPECT_EQ(frame->m_slotGrid.at(genus::Geat, 7)->name, "Alpha");
+}
+
+TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
+    struct Case {
+        const char* name;
+        std::set<std::uint8_t> failing;
+        std::string report;
+        int returnCode;
+    };
+    const Case cases[] = {
+        {"second fails", {110},
+         "Reslotted 2 of 3 breeds.\n1 failed:\n\n- 6E (110): could not move a6e.c16 (DS/Images): Permission denied\n"
+         "- 6E (110): The reslot was undone.\n\n\nWarnings:\n- 64 (100): warned\n- 6E (110): warned\n"
+         "- 78 (120): warned\n",
+         wxID_OK},
+        {"all fail", {100, 110, 120},
+         "Reslotted 0 of 3 breeds.\n3 failed:\n\n"
+         "- 64 (100): could not move a64.c16 (DS/Images): Permission denied\n- 64 (100): The reslot was undone.\n"
+         "- 6E (110): could not move a6e.c16 (DS/Images): Permission denied\n- 6E (110): The reslot was undone.\n"
+         "- 78 (120): could not move a78.c16 (DS/Images): Permission denied\n- 78 (120): The reslot was undone.\n"
+         "\n\nWarnings:\n- 64 (100): warned\n- 6E (110): warned\n- 78 (120): warned\n",
+         0},  // stays open for another try
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_slotGrid.replaceWith(SlotGrid());
+        DialogRecorder::instance().reset();
+        addBreed(genus::Norn, 100, "Alpha");
+        addBreed(genus::Norn, 110, "");
+        addBreed(genus::Norn, 120, "Gamma");
+        fillGenusExcept(genus::Ettin, {3, 4, 5});
+        std::vector<ReslotCall> calls;
+        recordReslots(calls, c.failing);
+        BatchReslotDialog dialog(frame, genus::Norn, {100, 110, 120});
+        dialog.UpdatePlan();
+        chooseTarget(dialog, 2);
+        pressReslotAll(dialog);
+
+        ASSERT_EQ(calls.size(), 3u);
+        const std::uint8_t sources[] = {100, 110, 120};
+        const char* progress[] = {"Reslotting Alpha (1 of 3)...", "Reslotting 6E (110) (2 of 3)...",
+                                  "Reslotting Gamma (3 of 3)..."};
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].slot, sources[i]);
+            EXPECT_EQ(calls[i].mappings, (std::vector<GenusSlotMapping>{
+                                             {genus::Norn, sources[i], genus::Ettin, std::uint8_t(3 + i), {}}}));
+            EXPECT_FALSE(calls[i].updateWorlds);
+            EXPECT_EQ(calls[i].progress.utf8_string(), progress[i]);
+        }
+        const auto& messages = DialogRecorder::instance().messages;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Batch Reslot Incomplete");
+        EXPECT_EQ(messages[0].text.utf8_string(), c.report);
+        EXPECT_TRUE(messages[0].style & wxICON_WARNING);
+        EXPECT_TRUE(DialogRecorder::instance().otherDialogTitles.empty());  // no completion dialog
+        EXPECT_EQ(dialog.GetReturnCode(), c.returnCode);
+    }
+}
+
+TEST_F(BatchReslotTest, NothingMovesWithoutAPlanOrWhenTheUserSaysNo) {
+    struct Case {
+        const char* name;
+        std::set<std::uint8_t> freeGeat;
+        std::set<std::uint8_t> referenced;  // Geat slots another breed's genome names
+        std::deque<int> answers;
+        std::vector<std::string> captions;
+        std::string firstText;
+        std::size_t reslots;
+    };
+    const Case cases[] = {
+        {"too few free slots", {7}, {}, {}, {"Error"}, "Not enough available slots: 2 needed, 1 free.", 0},
+        {"referenced target declined", {7, 8}, {7}, {wxID_NO}, {"Slot Used by Another Breed"},
+         "Another breed references empty slot Geat H (7). Moving a breed there may change how the other breed "
+         "looks.\n\nReslot anyway?",
+         0},
+        {"referenced target accepted", {7, 8}, {7}, {wxID_YES}, {"Slot Used by Another Breed", "Batch Reslot Incomplete"},
+         "Another breed references empty slot Geat H (7). Moving a breed there may change how the other breed "
+         "looks.\n\nReslot anyway?",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_slotGrid.replaceWith(SlotGrid());
+        DialogRecorder::instance().reset();
+        DialogRecorder::instance().messageAnswers = c.answers;
+        addBreed(genus::Norn, 100, "Alpha");
+        addBreed(genus::Norn, 110, "Beta");
+        fillGenusExcept(genus::Geat, c.freeGeat);
+        for (std::uint8_t slot : c.referenced) frame->m_slotGrid.referencedSlots.insert({genus::Geat, slot});
+        std::vector<ReslotCall> calls;
+        recordReslots(calls, {110});
+        BatchReslotDialog dialog(frame, genus::Norn, {100, 110});
+        dialog.UpdatePlan();
+        chooseTarget(dialog, 3);
+        pressReslotAll(dialog);
+
+        EXPECT_EQ(calls.size(), c.reslots);
+        const auto& messages = DialogRecorder::instance().messages;
+        std::vector<std::string> captions;
+        for (const test::ShownMessage& m : messages) captions.push_back(m.caption.utf8_string());
+        EXPECT_EQ(captions, c.captions);
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0].text.utf8_string(), c.firstText);
+        }
+    }
+}
+
+TEST_F(BatchReslotTest, SavedWorldAnswerReachesEveryReslot) {
+    // A creature in a saved world wears Alpha's head.
+    test::writeBytes(ds.worlds() / "Home" / "Genetics" / "moe.gen", test::genomeWithGenes({{region::Head, 100, 0}}));
+    struct Case {
+        const char* name;
+        int answer;
+        std::size_t reslots;
+    };
+    const Case cases[] = {{"cancelled", wxID_CANCEL, 0}, {"go on, checkbox kept", wxID_OK, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->m_slotGrid.replaceWith(SlotGrid());
+        DialogRecorder::instance().reset();
+        addBreed(genus::Norn, 100, "Alpha");
+        addBreed(genus::Norn, 110, "Beta");
+        std::vector<ReslotCall> calls;
+        recordReslots(calls);
+        DialogRecorder::instance().onDialog = [&](wxDialog*) { return c.answer; };
+        BatchReslotDialog dialog(frame, genus::Norn, {100, 110});
+        dialog.UpdatePlan();
+        pressReslotAll(dialog);
+
+        ASSERT_FALSE(DialogRecorder::instance().otherDialogTitles.empty());
+        EXPECT_EQ(DialogRecorder::instance().otherDialogTitles[0], "Creatures Will Be Affected");
+        ASSERT_EQ(calls.size(), c.reslots);
+        for (const ReslotCall& call : calls) EXPECT_TRUE(call.updateWorlds);
+    }
 }
 
 }  // namespace
