@@ -39,8 +39,8 @@ BatchReslotDialog::BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vec
                                        AppSettings::instance().backupDirectory);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const wxString heading = wxString::Format("Selected breeds in %s slots (%zu)", utf8ToWx(genusName(m_genus)),
-                                              m_slots.size());
+    const wxString heading =
+        wxString::Format("Selected breeds in %s slots (%zu)", utf8ToWx(genusName(m_genus)), m_slots.size());
     sizer->Add(new wxStaticText(this, wxID_ANY, heading), 0, wxALL, 10);
 
     m_breedList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(350, 120), 0, nullptr, wxLB_SINGLE);
@@ -95,8 +95,8 @@ const GameDirectories* BatchReslotDialog::c3Folders() const {
 
 void BatchReslotDialog::UpdatePlan() {
     const std::size_t freeCount = m_mainFrame->m_slotGrid.freeSlots(m_targetGenus).size();
-    m_summaryLabel->SetLabelText(utf8ToWx(
-        batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));
+    m_summaryLabel->SetLabelText(
+        utf8ToWx(batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));
 
     ShowAffectedFiles(m_filesPane, m_preview.files);
 

@@ -62,8 +62,8 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
     const std::optional<GameDirectories> c3Worlds = c3 ? std::optional<GameDirectories>(*c3) : std::nullopt;
     const GenomeSourceScan worlds = scanWorldGenomes(frame.m_dsDirs, c3Worlds, settings.dsDirectory,
                                                      settings.c3Directory, frame.UserWorldFolders());
-    if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &updateWorldGenomes,
-                                  settings.backupEnabled, nullptr))
+    if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &updateWorldGenomes, settings.backupEnabled,
+                                  nullptr))
         return;
 
     const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
@@ -80,8 +80,8 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
                 if (!name.empty()) label = name;
             }
             progress.Update(static_cast<int>(i), utf8ToWx(batchProgressText(label, i + 1, jobs.size())));
-            const ReslotResult result = reslotOneBreed(job.breedSlot, m_genus, job.mappings, frame.m_dsDirs, c3,
-                                                       backup, grid, updateWorldGenomes);
+            const ReslotResult result = reslotOneBreed(job.breedSlot, m_genus, job.mappings, frame.m_dsDirs, c3, backup,
+                                                       grid, updateWorldGenomes);
             tally.add(code, result);
         }
     }
@@ -100,16 +100,15 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
 }
 
 void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
-    wxDialog dialog(this, wxID_ANY, "Batch Reslot Complete", wxDefaultPosition, wxDefaultSize,
-                    wxDEFAULT_DIALOG_STYLE);
+    wxDialog dialog(this, wxID_ANY, "Batch Reslot Complete", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* counts = new wxStaticText(&dialog, wxID_ANY, wxEmptyString);
     counts->SetLabelText(utf8ToWx(batchCompleteText(tally)));
     sizer->Add(counts, 0, wxALL, 10);
     if (!tally.warningLines.empty()) {
         // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
-        auto* warnings = new wxStaticText(&dialog, wxID_ANY,
-                                          wxControl::EscapeMnemonics(utf8ToWx(batchWarningsText(tally))));
+        auto* warnings =
+            new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(batchWarningsText(tally))));
         warnings->SetForegroundColour(wxColour(160, 80, 0));
         WrapLabel(warnings, 460);
         sizer->Add(warnings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);

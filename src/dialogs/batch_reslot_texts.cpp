@@ -58,8 +58,8 @@ BatchReslotPreview makeBatchReslotPreview(const SlotGrid& grid, Genus genus, con
 }
 
 std::string batchSummaryText(std::size_t needed, Genus targetGenus, std::size_t freeCount, std::size_t inferred) {
-    std::string text = "Slots needed: " + countText(needed) + "\nFree " + genusName(targetGenus) +
-                       " slots: " + countText(freeCount);
+    std::string text =
+        "Slots needed: " + countText(needed) + "\nFree " + genusName(targetGenus) + " slots: " + countText(freeCount);
     if (inferred > 0)
         text += "\n\nThis batch includes " + countText(inferred) + (inferred == 1 ? " slot" : " slots") +
                 " inferred from breed files.\nTo choose which slots to move, reslot each breed separately.";
@@ -114,8 +114,8 @@ void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result)
 }
 
 std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount) {
-    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + countText(jobCount) + breedsWord(jobCount) + ".\n" +
-                       countText(tally.failed) + " failed:\n\n";
+    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + countText(jobCount) + breedsWord(jobCount) +
+                       ".\n" + countText(tally.failed) + " failed:\n\n";
     for (const std::string& line : tally.failureLines) text += "- " + line + "\n";
     if (!tally.warningLines.empty()) {
         text += "\n\nWarnings:\n";
@@ -125,8 +125,9 @@ std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount
 }
 
 std::string batchCompleteText(const BatchRunTally& tally) {
-    std::string text = "Reslotted " + countText(tally.succeeded) + breedsWord(tally.succeeded) + ".\n\nGenomes updated: " +
-                       std::to_string(tally.genomes) + "\nFiles renamed: " + std::to_string(tally.files) +
+    std::string text = "Reslotted " + countText(tally.succeeded) + breedsWord(tally.succeeded) +
+                       ".\n\nGenomes updated: " + std::to_string(tally.genomes) +
+                       "\nFiles renamed: " + std::to_string(tally.files) +
                        "\nAgents updated: " + std::to_string(tally.agents);
     if (tally.worldCreatures != 0)
         text += "\nCreatures updated in saved worlds: " + std::to_string(tally.worldCreatures);

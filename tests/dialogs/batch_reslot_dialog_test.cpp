@@ -3,16 +3,16 @@
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 
-#include <algorithm>
-#include <deque>
-#include <filesystem>
-#include <set>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/collpane.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <set>
 
 #include "batch_reslot_fixture.h"
 #include "dialogs/batch_reslot_texts.h"
@@ -119,7 +119,8 @@ TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
 
     BatchRunTally quiet;
     quiet.add("64 (100)", reslotOutcome(true, 1, 2, 0, 0));
-    EXPECT_EQ(batchCompleteText(quiet), "Reslotted 1 breed.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
+    EXPECT_EQ(batchCompleteText(quiet),
+              "Reslotted 1 breed.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
     EXPECT_EQ(batchWarningsText(quiet), "");
     BatchRunTally lost;
     lost.add("6E (110)", reslotOutcome(false, 0, 0, 0, 0, {}, {}, "gone"));
@@ -151,17 +152,15 @@ TEST_F(BatchReslotTest, PreviewListsBreedsTheirSlotsAndFiles) {
               "To choose which slots to move, reslot each breed separately.");
     // Genomes and agents are rewritten, breed files of the breed's own and linked slots renamed;
     // nothing has a new name before the run gives out the target slots.
-    BatchReslotPreview preview = makeBatchReslotPreview(frame->m_slotGrid, genus::Norn, {100, 110, 120},
-                                                        frame->m_dsDirs, nullptr, AppSettings::instance().backupDirectory);
+    BatchReslotPreview preview =
+        makeBatchReslotPreview(frame->m_slotGrid, genus::Norn, {100, 110, 120}, frame->m_dsDirs, nullptr,
+                               AppSettings::instance().backupDirectory);
     std::sort(preview.files.begin(), preview.files.end(),
               [](const ReslotPlanEntry& a, const ReslotPlanEntry& b) { return a.folder + a.file < b.folder + b.file; });
     const std::vector<ReslotPlanEntry> expected{
-        {"a006e.c16", "[6E (110)] DS/Images", "rename", ""},
-        {"alpha.gen", "[Alpha] DS Genetics", "modify", ""},
-        {"a0064.c16", "[Alpha] DS/Images", "rename", ""},
-        {"a0065.c16", "[Alpha] DS/Images", "rename", ""},
-        {"a0066.c16", "[Alpha] DS/Images", "rename", ""},
-        {"alpha & co.agents", "[Alpha] My Agents", "modify", ""},
+        {"a006e.c16", "[6E (110)] DS/Images", "rename", ""}, {"alpha.gen", "[Alpha] DS Genetics", "modify", ""},
+        {"a0064.c16", "[Alpha] DS/Images", "rename", ""},    {"a0065.c16", "[Alpha] DS/Images", "rename", ""},
+        {"a0066.c16", "[Alpha] DS/Images", "rename", ""},    {"alpha & co.agents", "[Alpha] My Agents", "modify", ""},
     };
     EXPECT_EQ(preview.files, expected);
     EXPECT_NE(filesText(dialog).Find("[[Alpha] My Agents]\n  alpha & co.agents\n"), wxNOT_FOUND) << filesText(dialog);
@@ -335,12 +334,14 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
         int returnCode;
     };
     const Case cases[] = {
-        {"second fails", {110},
+        {"second fails",
+         {110},
          "Reslotted 2 of 3 breeds.\n1 failed:\n\n- 6E (110): could not move a6e.c16 (DS/Images): Permission denied\n"
          "- 6E (110): The reslot was undone.\n\n\nWarnings:\n- 64 (100): warned\n- 6E (110): warned\n"
          "- 78 (120): warned\n",
          wxID_OK},
-        {"all fail", {100, 110, 120},
+        {"all fail",
+         {100, 110, 120},
          "Reslotted 0 of 3 breeds.\n3 failed:\n\n"
          "- 64 (100): could not move a64.c16 (DS/Images): Permission denied\n- 64 (100): The reslot was undone.\n"
          "- 6E (110): could not move a6e.c16 (DS/Images): Permission denied\n- 6E (110): The reslot was undone.\n"
@@ -369,8 +370,9 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
                                   "Reslotting Gamma (3 of 3)..."};
         for (std::size_t i = 0; i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].slot, sources[i]);
-            EXPECT_EQ(calls[i].mappings, (std::vector<GenusSlotMapping>{
-                                             {genus::Norn, sources[i], genus::Ettin, std::uint8_t(3 + i), {}}}));
+            EXPECT_EQ(
+                calls[i].mappings,
+                (std::vector<GenusSlotMapping>{{genus::Norn, sources[i], genus::Ettin, std::uint8_t(3 + i), {}}}));
             EXPECT_FALSE(calls[i].updateWorlds);
             EXPECT_EQ(calls[i].progress.utf8_string(), progress[i]);
         }
@@ -396,11 +398,19 @@ TEST_F(BatchReslotTest, NothingMovesWithoutAPlanOrWhenTheUserSaysNo) {
     };
     const Case cases[] = {
         {"too few free slots", {7}, {}, {}, {"Error"}, "Not enough available slots: 2 needed, 1 free.", 0},
-        {"referenced target declined", {7, 8}, {7}, {wxID_NO}, {"Slot Used by Another Breed"},
+        {"referenced target declined",
+         {7, 8},
+         {7},
+         {wxID_NO},
+         {"Slot Used by Another Breed"},
          "Another breed references empty slot Geat H (7). Moving a breed there may change how the other breed "
          "looks.\n\nReslot anyway?",
          0},
-        {"referenced target accepted", {7, 8}, {7}, {wxID_YES}, {"Slot Used by Another Breed", "Batch Reslot Incomplete"},
+        {"referenced target accepted",
+         {7, 8},
+         {7},
+         {wxID_YES},
+         {"Slot Used by Another Breed", "Batch Reslot Incomplete"},
          "Another breed references empty slot Geat H (7). Moving a breed there may change how the other breed "
          "looks.\n\nReslot anyway?",
          2},
