@@ -9,8 +9,6 @@ namespace qv {
 
 void MainFrame::DoReslot(Genus, unsigned char) {}
 
-void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
-
 int MainFrame::RunInstallDialog(const fs::Path&, bool, Genus, int) { return wxID_CANCEL; }
 
 }  // namespace qv
