@@ -9,10 +9,4 @@ namespace qv {
 
 void MainFrame::DoReslot(Genus, unsigned char) {}
 
-void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
-
-void MainFrame::DoDelete(Genus, unsigned char) {}
-
-void ShowSlotFilesReport(wxWindow*, const SlotGrid&, Genus, int) {}
-
 }  // namespace qv
