@@ -483,6 +483,21 @@ TEST_F(InstallDialogTest, InstallingAgainOffersTheEarlierSlot) {
     });
 }
 
+TEST_F(InstallDialogTest, ReplacingTheBreedsOwnAgentKeepsABackup) {
+    frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
+    ds.add("My Agents", "mybreed.agents", "older agent");
+    DialogRecorder::instance().messageAnswers = {wxID_YES};
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    EXPECT_EQ(runInstall(agent, true, genus::Norn, 26, [](InstallDialog& d) { click(&d, wxID_OK); }), wxID_OK);
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Replace This Breed's Agent?");
+    EXPECT_NE(test::readBytes(ds.myAgents() / "mybreed.agents"), "older agent");
+    bool backedUp = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp / "backups"))
+        backedUp = backedUp || (e.is_regular_file() && test::readBytes(e.path()) == "older agent");
+    EXPECT_TRUE(backedUp);
+}
+
 // A ZIP archive written with the toolkit's own ZIP stream.
 void writeZip(const fs::Path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     std::filesystem::create_directories(path.parent_path());
