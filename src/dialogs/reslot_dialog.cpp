@@ -1,4 +1,4 @@
-// The reslot command, the dialog's construction, its target choices and the mappings they describe.
+// The dialog's construction, its target choices and the mappings they describe.
 #include "dialogs/reslot_dialog.h"
 
 #include <wx/button.h>
@@ -9,11 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/services/settings.h"
 #include "formats/breed_file_name.h"
-#include "scan/breed_scanner.h"
 
 namespace qv {
 
@@ -40,21 +38,6 @@ long selectedNumber(const wxChoice* choice) {
 }
 
 }  // namespace
-
-bool RunReslotCommand(MainFrame* frame, Genus genus, unsigned char slot) {
-    if (!frame || frame->BreedChangesBlocked()) return false;
-    SlotGrid::Cell& cell = frame->m_slotGrid.at(genus, slot);
-    if (!cell || cell->state != BreedState::ThirdParty) return false;
-    if (isAgentOnlyBreed(*cell)) {
-        BreedScanner::rescanSlotFiles(genus, slot, frame->m_dsDirs, configuredC3(*frame), *cell,
-                                      AppSettings::instance().backupDirectory);
-    }
-    ReslotDialog dialog(frame, genus, slot);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    frame->RefreshGrids();
-    if (frame->m_detailsPanel) frame->m_detailsPanel->Clear();
-    return true;
-}
 
 ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
     : wxDialog(frame, wxID_ANY, "Reslot Breed", wxDefaultPosition, wxDefaultSize,

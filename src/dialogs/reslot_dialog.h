@@ -29,11 +29,6 @@ enum ReslotDialogId {
     ID_ReslotTargetSlot = 6500,
 };
 
-// The main window's Reslot command for the breed at (genus, slot): opens the dialog for a custom
-// breed (nothing for any other slot) and, after a reslot, repaints the grids and clears the
-// details panel. True when a reslot ran.
-bool RunReslotCommand(MainFrame* frame, Genus genus, unsigned char slot);
-
 struct ReslotSource {
     Genus genus = genus::Norn;
     std::uint8_t slot = 0;
@@ -61,6 +56,9 @@ public:
     void OnTargetGenusChanged(wxCommandEvent& event);
     void OnTargetSlotChanged(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
+    // The checks, the saved-world question, the reslot and its report; true after a reslot that
+    // succeeded (the dialog is then to end with wxID_OK).
+    bool RunReslot();
 
     bool m_updateWorldGenomes = false;
     MainFrame* m_mainFrame = nullptr;

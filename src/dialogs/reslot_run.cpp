@@ -42,23 +42,27 @@ ReslotRowChoice choiceOf(const ReslotRow& row) {
 }  // namespace
 
 void ReslotDialog::OnOK(wxCommandEvent&) {
-    if (m_rows.empty()) return;
+    if (RunReslot()) EndModal(wxID_OK);
+}
+
+bool ReslotDialog::RunReslot() {
+    if (m_rows.empty()) return false;
     std::vector<ReslotRowChoice> choices;
     for (const ReslotRow& row : m_rows) choices.push_back(choiceOf(row));
     const ReslotRowCheck check = checkReslotRows(choices);
     if (!check.proceed) {
         if (!check.message.empty()) wxMessageBox(wxString::FromUTF8(check.message), "Error", wxOK | wxICON_ERROR);
-        return;
+        return false;
     }
     const std::vector<GenusSlotMapping> mappings = GetMappings();
     if (mappings.empty()) {
         wxMessageBox("No slots to remap.", "Error", wxOK | wxICON_ERROR);
-        return;
+        return false;
     }
     const std::vector<SlotKey> moved = movedSources(mappings);
     if (moved.empty()) {
         wxMessageBox("Nothing to move.", "Nothing to do", wxOK | wxICON_INFORMATION);
-        return;
+        return false;
     }
 
     const AppSettings& s = AppSettings::instance();
@@ -68,7 +72,7 @@ void ReslotDialog::OnOK(wxCommandEvent&) {
                                                      m_mainFrame->UserWorldFolders());
     if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &m_updateWorldGenomes, s.backupEnabled,
                                   nullptr))
-        return;
+        return false;
 
     const BackupPolicy backup{s.backupDirectory, s.backupEnabled};
     ReslotResult result;
@@ -80,10 +84,10 @@ void ReslotDialog::OnOK(wxCommandEvent&) {
     }
     if (!result.success) {
         wxMessageBox(utf8ToWx(reslotFailureText(result)), "Error", wxOK | wxICON_ERROR);
-        return;
+        return false;
     }
     ShowReslotComplete(this, result);
-    EndModal(wxID_OK);
+    return true;
 }
 
 void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {

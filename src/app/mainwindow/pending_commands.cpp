@@ -7,8 +7,6 @@
 
 namespace qv {
 
-void MainFrame::DoReslot(Genus, unsigned char) {}
-
 void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
 
 void MainFrame::DoDelete(Genus, unsigned char) {}
