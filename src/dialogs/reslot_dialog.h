@@ -1,6 +1,7 @@
 // The dialog that moves one installed custom breed to other slots: a target genus and slot per
 // source slot, a live preview of the files the move would change, and the run with its report.
 // Refusals and failures are message boxes; the dialog then stays open with the user's choices.
+// MainFrame::DoReslot (reslot_command.cpp) is the one place that opens it.
 #pragma once
 
 #include <wx/dialog.h>

@@ -63,7 +63,8 @@ void addExportReferences(ExportReferences& into, const GenomeSourceScan& scan, c
 }
 
 SlotChoiceFill fillSlotChoiceItems(const SlotGrid& grid, Genus target, SlotKey source, bool referencedOnly,
-                                   std::optional<std::uint8_t> previous, const std::set<std::uint8_t>& takenByOtherRows) {
+                                   std::optional<std::uint8_t> previous,
+                                   const std::set<std::uint8_t>& takenByOtherRows) {
     SlotChoiceFill fill;
     const bool keep = target == source.first;
     if (keep) fill.items.push_back({slotDisplayText(source.second) + " (keep current slot)", source.second});
@@ -131,8 +132,8 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
                               const std::vector<GenusSlotMapping>& mappings, const ExportReferences& exports) {
     const std::vector<SlotKey> moved = movedSources(mappings);
     if (moved.empty()) return "Choose a new destination for at least one slot.";
-    const std::size_t genomes = (primary.dsGenome.empty() ? 0 : 1) + (primary.c3Genome.empty() ? 0 : 1) +
-                                primary.extraGenomes.size();
+    const std::size_t genomes =
+        (primary.dsGenome.empty() ? 0 : 1) + (primary.c3Genome.empty() ? 0 : 1) + primary.extraGenomes.size();
     std::size_t sprites = 0, attachments = 0;
     for (const ReslotPlanEntry& entry : plan) {
         if (entry.action != "rename") continue;
@@ -157,8 +158,7 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
             break;
         }
     }
-    if (toUpdate > 0)
-        text += countLine(toUpdate, "Exported creature to update: 1", "Exported creatures to update: ");
+    if (toUpdate > 0) text += countLine(toUpdate, "Exported creature to update: 1", "Exported creatures to update: ");
     if (exports.unreadable) {
         if (toUpdate > 0) text += "\n";
         text += "Some exported creatures could not be read and may still use the old slot.";
@@ -187,9 +187,8 @@ std::string reslotFileListText(const std::vector<ReslotPlanEntry>& plan) {
 }
 
 std::vector<std::string> reslotPreviewWarnings(const SlotGrid& grid, SlotKey primary,
-                                               const std::vector<GenusSlotMapping>& mappings,
-                                               const GameDirectories& ds, const GameDirectories* c3,
-                                               const BackupPolicy& backup) {
+                                               const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
+                                               const GameDirectories* c3, const BackupPolicy& backup) {
     const SlotGrid::Cell& cell = grid.at(primary.first, primary.second);
     if (!cell || mappings.empty()) return {};
     std::vector<SlotKey> slots{primary};

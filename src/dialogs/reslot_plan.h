@@ -23,8 +23,8 @@ namespace qv {
 struct ReslotSources {
     Genus genus = genus::Norn;  // the primary slot: the one that carries the breed's agent
     std::uint8_t slot = 0;
-    std::vector<SlotKey> sources;        // the primary slot's linked slots, in their order
-    std::set<SlotKey> referencedOnly;    // references no install record claims for the breed
+    std::vector<SlotKey> sources;      // the primary slot's linked slots, in their order
+    std::set<SlotKey> referencedOnly;  // references no install record claims for the breed
 };
 
 // Starts at (genus, slot) and moves to the first referenced slot that carries the agent when the
@@ -55,7 +55,8 @@ struct SlotChoiceFill {
 // The offers for one row sending source to genus target. takenByOtherRows: the slots of genus
 // target that other rows have chosen; previous: the row's slot before the refill.
 SlotChoiceFill fillSlotChoiceItems(const SlotGrid& grid, Genus target, SlotKey source, bool referencedOnly,
-                                   std::optional<std::uint8_t> previous, const std::set<std::uint8_t>& takenByOtherRows);
+                                   std::optional<std::uint8_t> previous,
+                                   const std::set<std::uint8_t>& takenByOtherRows);
 
 // Genomes of the breed and its referenced slots ("modify"), the breed files the mappings give a
 // new name ("rename"), then the primary slot's agent files ("modify").
@@ -76,9 +77,8 @@ std::string reslotFileListText(const std::vector<ReslotPlanEntry>& plan);
 
 // How the breed and other breeds will look different after the move.
 std::vector<std::string> reslotPreviewWarnings(const SlotGrid& grid, SlotKey primary,
-                                               const std::vector<GenusSlotMapping>& mappings,
-                                               const GameDirectories& ds, const GameDirectories* c3,
-                                               const BackupPolicy& backup);
+                                               const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
+                                               const GameDirectories* c3, const BackupPolicy& backup);
 
 // The texts joined with an empty line between them.
 std::string joinWarningTexts(const std::vector<std::string>& texts);

@@ -66,7 +66,8 @@ bool ReslotDialog::RunReslot() {
     }
 
     const AppSettings& s = AppSettings::instance();
-    const GameDirectories* c3 = MainFrame::NamesRequiredFolders(m_mainFrame->m_c3Dirs) ? &m_mainFrame->m_c3Dirs : nullptr;
+    const GameDirectories* c3 =
+        MainFrame::NamesRequiredFolders(m_mainFrame->m_c3Dirs) ? &m_mainFrame->m_c3Dirs : nullptr;
     const std::optional<GameDirectories> c3Worlds = c3 ? std::optional<GameDirectories>(*c3) : std::nullopt;
     const GenomeSourceScan worlds = scanWorldGenomes(m_mainFrame->m_dsDirs, c3Worlds, s.dsDirectory, s.c3Directory,
                                                      m_mainFrame->UserWorldFolders());
@@ -96,8 +97,8 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY, wxString::FromUTF8(reslotCompletionSummary(result))), 0, wxALL, 10);
     if (!result.warnings.empty()) {
-        auto* warnings = new wxStaticText(&dialog, wxID_ANY,
-                                          wxControl::EscapeMnemonics(utf8ToWx(reslotWarningLines(result))));
+        auto* warnings =
+            new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(reslotWarningLines(result))));
         warnings->SetForegroundColour(wxColour(160, 80, 0));
         WrapLabel(warnings, 460);
         sizer->Add(warnings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);

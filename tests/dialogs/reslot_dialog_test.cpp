@@ -135,11 +135,13 @@ TEST_F(ReslotDialogTest, PreviewThenReslotMovesTheBreedAndItsSavedCreatures) {
         chooseSlot(*dialog, 0, test::NewSlot);
         EXPECT_TRUE(reslot->IsEnabled());
         const wxString summary = dialog->m_summaryLabel->GetLabel();
-        EXPECT_TRUE(summary.StartsWith("Genomes modified: 2\nSprites renamed: 3\nAttachment renamed: 1\n"
-                                       "Agent modified: 1\nExported creature to update: 1"))
+        EXPECT_TRUE(
+            summary.StartsWith("Genomes modified: 2\nSprites renamed: 3\nAttachment renamed: 1\n"
+                               "Agent modified: 1\nExported creature to update: 1"))
             << summary;
         const wxString files = fileListOf(*dialog);
-        EXPECT_NE(files.Find("[DS/Images]\n  a001e.c16 -> a0028.c16\n  b001e.c16 -> b0028.c16\n"), wxNOT_FOUND) << files;
+        EXPECT_NE(files.Find("[DS/Images]\n  a001e.c16 -> a0028.c16\n  b001e.c16 -> b0028.c16\n"), wxNOT_FOUND)
+            << files;
         EXPECT_NE(files.Find("[My Agents]\n  mybreed.agents (modified)\n"), wxNOT_FOUND) << files;
         reslotRan = dialog->RunReslot();
         return static_cast<int>(reslotRan ? wxID_OK : wxID_CANCEL);
@@ -190,10 +192,13 @@ TEST_F(ReslotDialogTest, TwoRowsNeverShareATargetAndAnUnclaimedReferenceStays) {
         checked = true;
         std::vector<wxString> labels;
         collectLabels(dialog, labels);
-        const auto has = [&](const wxString& text) { return std::find(labels.begin(), labels.end(), text) != labels.end(); };
+        const auto has = [&](const wxString& text) {
+            return std::find(labels.begin(), labels.end(), text) != labels.end();
+        };
         EXPECT_TRUE(has("Choose a destination for each source slot."));
-        EXPECT_TRUE(has("(?) This breed references the slot, which may belong to another breed.\n"
-                        "Leave it in place unless you know it belongs to this breed."));
+        EXPECT_TRUE(
+            has("(?) This breed references the slot, which may belong to another breed.\n"
+                "Leave it in place unless you know it belongs to this breed."));
         EXPECT_TRUE(has("Norn 1F (31) (?) ->"));
         wxChoice* first = dialog->m_rows[0].slotChoice;
         wxChoice* second = dialog->m_rows[1].slotChoice;

@@ -19,7 +19,8 @@ SlotGrid choiceGrid() {
     SlotGrid grid;
     for (std::uint8_t s = 0; s < 3; ++s) grid.set(genus::Norn, s, customBreed(genus::Norn, s));
     for (int s = 0; s < SlotCount; ++s)
-        grid.set(genus::Grendel, static_cast<std::uint8_t>(s), customBreed(genus::Grendel, static_cast<std::uint8_t>(s)));
+        grid.set(genus::Grendel, static_cast<std::uint8_t>(s),
+                 customBreed(genus::Grendel, static_cast<std::uint8_t>(s)));
     grid.referencedSlots.insert({genus::Norn, 3});
     return grid;
 }
@@ -59,7 +60,8 @@ TEST(ReslotSlotChoice, SelectionRules) {
         const SlotChoiceFill fill =
             fillSlotChoiceItems(grid, genus::Norn, {genus::Norn, 1}, c.referencedOnly, c.previous, c.taken);
         EXPECT_EQ(selectedSlot(fill), c.expected) << c.what;
-        for (const SlotChoiceItem& item : fill.items) EXPECT_FALSE(c.taken.count(item.slot) && item.slot != 1) << c.what;
+        for (const SlotChoiceItem& item : fill.items)
+            EXPECT_FALSE(c.taken.count(item.slot) && item.slot != 1) << c.what;
     }
 }
 
@@ -71,7 +73,8 @@ TEST(ReslotSlotChoice, FullOrReferencedOnlyGenera) {
     ASSERT_EQ(own.items.size(), 1u);
     EXPECT_EQ(own.selection, 0);
     // A referenced free slot is chosen only when no other is left.
-    for (int s = 4; s < SlotCount; ++s) grid.set(genus::Norn, static_cast<std::uint8_t>(s), customBreed(genus::Norn, 0));
+    for (int s = 4; s < SlotCount; ++s)
+        grid.set(genus::Norn, static_cast<std::uint8_t>(s), customBreed(genus::Norn, 0));
     EXPECT_EQ(selectedSlot(fillSlotChoiceItems(grid, genus::Norn, {genus::Norn, 1}, false, std::nullopt, {})), 3);
 }
 
@@ -100,8 +103,8 @@ TEST(ReslotPreview, SummaryCountsAndExports) {
     breed.c3Genome = "b.gen";
     breed.agentFiles.push_back({"b.agents", "B", true, true});
     const std::vector<ReslotPlanEntry> plan = {
-        {"b.gen", "DS Genetics", "modify", ""},      {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
-        {"a401e.c16", "C3/Images", "rename", "x"},   {"a001e.att", "DS/Body Data", "rename", "a0028.att"},
+        {"b.gen", "DS Genetics", "modify", ""},    {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
+        {"a401e.c16", "C3/Images", "rename", "x"}, {"a001e.att", "DS/Body Data", "rename", "a0028.att"},
         {"b.agents", "My Agents", "modify", ""},
     };
     const std::vector<GenusSlotMapping> moveOther = {{genus::Norn, 30, genus::Norn, 30, std::nullopt},
@@ -130,6 +133,8 @@ TEST(ReslotPreview, FileListGroupsByFolderLabel) {
                                   {"b.gen", "C3 Genetics", "modify", ""},
                                   {"b001e.c16", "DS/Images", "rename", "b0028.c16"}}),
               "[C3 Genetics]\n  b.gen (modified)\n\n[DS/Images]\n  a001e.c16 -> a0028.c16\n  b001e.c16 -> b0028.c16\n");
+    // The message line puts an empty line between warnings.
+    EXPECT_EQ(joinWarningTexts({"a", "b\nc", "d"}), "a\n\nb\nc\n\nd");
 }
 
 TEST(ReslotPreview, FilePlanFromTheGameFolders) {
@@ -142,18 +147,22 @@ TEST(ReslotPreview, FilePlanFromTheGameFolders) {
     const std::vector<ReslotPlanEntry> plan =
         buildReslotFilePlan(w.grid, {genus::Norn, test::BreedSlot}, mappings, w.dsDirs, &w.c3Dirs, w.backup.folder);
     const std::vector<ReslotPlanEntry> expected = {
-        {"mybreed.gen", "DS Genetics", "modify", ""},   {"mybreed.gen", "C3 Genetics", "modify", ""},
-        {"old.gen", "C3 Genetics", "modify", ""},       {"other.gen", "DS Genetics", "modify", ""},
-        {"a001e.c16", "DS/Images", "rename", "a0028.c16"}, {"b001e.c16", "DS/Images", "rename", "b0028.c16"},
-        {"a001e.att", "DS/Body Data", "rename", "a0028.att"}, {"b401e.c16", "C3/Images", "rename", "b4028.c16"},
+        {"mybreed.gen", "DS Genetics", "modify", ""},
+        {"mybreed.gen", "C3 Genetics", "modify", ""},
+        {"old.gen", "C3 Genetics", "modify", ""},
+        {"other.gen", "DS Genetics", "modify", ""},
+        {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
+        {"b001e.c16", "DS/Images", "rename", "b0028.c16"},
+        {"a001e.att", "DS/Body Data", "rename", "a0028.att"},
+        {"b401e.c16", "C3/Images", "rename", "b4028.c16"},
         {"mybreed.agents", "My Agents", "modify", ""},
     };
     EXPECT_EQ(plan, expected);
     // Without Creatures 3 its files are not listed.
     const std::vector<ReslotPlanEntry> dsOnly =
         buildReslotFilePlan(w.grid, {genus::Norn, test::BreedSlot}, mappings, w.dsDirs, nullptr, w.backup.folder);
-    EXPECT_EQ(std::count_if(dsOnly.begin(), dsOnly.end(), [](const ReslotPlanEntry& e) { return e.action == "rename"; }),
-              3);
+    EXPECT_EQ(
+        std::count_if(dsOnly.begin(), dsOnly.end(), [](const ReslotPlanEntry& e) { return e.action == "rename"; }), 3);
     EXPECT_TRUE(buildReslotFilePlan(w.grid, {genus::Norn, 99}, mappings, w.dsDirs, nullptr, {}).empty());
 }
 

@@ -30,7 +30,10 @@ TEST(ReslotRowCheck, RefusesBeforeAnythingIsScanned) {
     const Case cases[] = {
         {"distinct targets", {row(genus::Norn, 30, 1, 41), row(genus::Norn, 31, 2, 41)}, true, ""},
         {"keeping its own slot", {row(genus::Norn, 30, 1, 31)}, true, ""},
-        {"no target genus", {row(genus::Norn, 30, 1, 41), noGenus}, false, "Select a target genus for Grendel 1A (26)."},
+        {"no target genus",
+         {row(genus::Norn, 30, 1, 41), noGenus},
+         false,
+         "Select a target genus for Grendel 1A (26)."},
         {"no target slot, unknown genus", {noSlot}, false, "Select a target slot for Unknown D (3)."},
         {"item data 0 stops silently", {row(genus::Norn, 30, 1, 0)}, false, ""},
         {"two rows on one target",
@@ -49,7 +52,8 @@ TEST(ReslotRowCheck, RefusesBeforeAnythingIsScanned) {
 TEST(ReslotReport, FailureListsTenAndCountsTheRest) {
     ReslotResult result;
     result.message = "2 files could not be moved. The breed is still in its original slot.";
-    EXPECT_EQ(reslotFailureText(result), "Reslot failed: 2 files could not be moved. The breed is still in its original slot.");
+    EXPECT_EQ(reslotFailureText(result),
+              "Reslot failed: 2 files could not be moved. The breed is still in its original slot.");
     for (int i = 0; i < 12; ++i) result.failures.push_back({"f" + std::to_string(i) + ".c16", "Images", "busy"});
     const std::string text = reslotFailureText(result);
     EXPECT_EQ(text.rfind("Reslot failed: 2 files could not be moved. The breed is still in its original slot.\n\n- "
