@@ -207,7 +207,11 @@ TEST_F(ReslotDialogTest, TwoRowsNeverShareATargetAndAnUnclaimedReferenceStays) {
         EXPECT_EQ(selectedSlot(second), Referenced);  // a (?) row stays where it is
         EXPECT_FALSE(offers(second, firstPick));
 
+        // A dialog the user made larger keeps its size while the preview changes.
+        const wxSize large = dialog->GetBestSize() + wxSize(200, 150);
+        dialog->SetSize(large);
         chooseSlot(*dialog, 1, test::NewSlot);
+        EXPECT_EQ(dialog->GetSize(), large);
         EXPECT_EQ(selectedSlot(first), firstPick);
         EXPECT_FALSE(offers(first, test::NewSlot));
         chooseSlot(*dialog, 0, test::NewSlot + 1);
@@ -273,10 +277,64 @@ TEST_F(ReslotDialogTest, RefusalsAndAFailedRunLeaveEverythingInPlace) {
     EXPECT_NE(blocked.entries, before.entries);
     EXPECT_TRUE(frame->m_slotGrid.at(genus::Norn, test::BreedSlot));
 
-    // No dialog at all for an empty or a stock slot.
+    // No dialog at all for an empty or an official slot.
     r.otherDialogTitles.clear();
     frame->DoReslot(genus::Norn, 200);
+    BreedInfo stock;
+    stock.genus = genus::Norn;
+    stock.slot = 1;
+    stock.state = BreedState::Official;
+    frame->m_slotGrid.set(genus::Norn, 1, stock);
+    frame->DoReslot(genus::Norn, 1);
     EXPECT_TRUE(r.otherDialogTitles.empty());
+
+    // A custom record in a stock slot has no slot of its own to move: an empty grid, and the
+    // Reslot button does nothing at all.
+    stock.state = BreedState::ThirdParty;
+    frame->m_slotGrid.set(genus::Norn, 1, stock);
+    r.messages.clear();
+    bool shown = false;
+    r.onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<ReslotDialog*>(d);
+        if (!dialog) return static_cast<int>(wxID_CANCEL);
+        shown = true;
+        EXPECT_TRUE(dialog->m_rows.empty());
+        EXPECT_EQ(dialog->m_messageLabel->GetLabel(), "No third-party slots in this breed.");
+        EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        EXPECT_FALSE(dialog->RunReslot());
+        return static_cast<int>(wxID_CANCEL);
+    };
+    frame->DoReslot(genus::Norn, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST_F(ReslotDialogTest, CompletionReportShowsWarningsAndRenamesOnlyWhenThereAreAny) {
+    std::vector<wxString> labels;
+    wxColour warningColour;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        EXPECT_EQ(d->GetTitle(), "Reslot Complete");
+        labels = labelsOf(d);
+        for (wxWindow* child : d->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabelText().StartsWith("- "))
+                warningColour = text->GetForegroundColour();
+        return static_cast<int>(wxID_OK);
+    };
+    ReslotResult result;
+    result.success = true;
+    result.genomesModified = 1;
+    ShowReslotComplete(frame, result);
+    EXPECT_EQ(labels, (std::vector<wxString>{"Reslot complete.\n\nGenome modified: 1\nFiles renamed: 0\n"
+                                             "Agent files updated: 0\nExported creatures updated: 0",
+                                             "Restart Creatures before using this breed."}));
+
+    result.warnings = {"Mind the & in a name.", "Second"};
+    result.movedFiles = {{"a001e.c16", "a0028.c16", "Images"}};
+    ShowReslotComplete(frame, result);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[1], "- Mind the & in a name.\n- Second");
+    EXPECT_EQ(warningColour, wxColour(160, 80, 0));
+    EXPECT_EQ(labels[3], "(collapsible pane)");
 }
 
 }  // namespace
