@@ -7,12 +7,6 @@
 
 namespace qv {
 
-void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
-
-void MainFrame::DoDelete(Genus, unsigned char) {}
-
 int MainFrame::RunInstallDialog(const fs::Path&, bool, Genus, int) { return wxID_CANCEL; }
-
-void ShowSlotFilesReport(wxWindow*, const SlotGrid&, Genus, int) {}
 
 }  // namespace qv
