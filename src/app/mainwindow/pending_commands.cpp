@@ -9,12 +9,6 @@ namespace qv {
 
 void MainFrame::DoReslot(Genus, unsigned char) {}
 
-void MainFrame::DoBatchReslot(Genus, const std::vector<int>&) {}
-
-void MainFrame::DoDelete(Genus, unsigned char) {}
-
 int MainFrame::RunInstallDialog(const fs::Path&, bool, Genus, int) { return wxID_CANCEL; }
-
-void ShowSlotFilesReport(wxWindow*, const SlotGrid&, Genus, int) {}
 
 }  // namespace qv

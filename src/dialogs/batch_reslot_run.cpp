@@ -1,0 +1,126 @@
+// "Reslot All": the plan, the questions before anything changes, one reslot per breed under a
+// progress dialog, and the report of the whole run.
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <optional>
+
+#include "app/mainwindow/main_frame.h"
+#include "app/services/settings.h"
+#include "dialogs/batch_reslot_dialog.h"
+#include "dialogs/delete_affected_creatures.h"
+#include "dialogs/dialog_helpers.h"
+#include "formats/breed_file_name.h"
+#include "formats/saved_world_scan.h"
+#include "plan/batch_reslot_plan.h"
+#include "reslot/breed_reslotter.h"
+
+namespace qv {
+
+namespace {
+
+BatchReslotFunction& reslotOverride() {
+    static BatchReslotFunction reslot;
+    return reslot;
+}
+
+ReslotResult reslotOneBreed(std::uint8_t sourceSlot, Genus sourceGenus, const std::vector<GenusSlotMapping>& mappings,
+                            const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
+                            SlotGrid& grid, bool updateWorlds) {
+    if (const BatchReslotFunction& reslot = reslotOverride())
+        return reslot(sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, {}, updateWorlds);
+    return BreedReslotter::reslotBreed(sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, {}, updateWorlds);
+}
+
+}  // namespace
+
+void setBatchReslotFunction(BatchReslotFunction reslot) { reslotOverride() = std::move(reslot); }
+
+void BatchReslotDialog::OnOK(wxCommandEvent&) {
+    const AppSettings& settings = AppSettings::instance();
+    MainFrame& frame = *m_mainFrame;
+    SlotGrid& grid = frame.m_slotGrid;
+    const GameDirectories* c3 = c3Folders();
+
+    const BatchReslotPlan plan =
+        planBatchReslot(grid, m_genus, m_slots, m_targetGenus, &frame.m_dsDirs, c3, settings.backupDirectory);
+    if (!plan.ok) {
+        wxMessageBox(utf8ToWx(plan.message), "Error", wxOK | wxICON_ERROR);
+        return;
+    }
+    if (!plan.referencedTargets.empty() &&
+        wxMessageBox(utf8ToWx(referencedTargetsQuestion(plan.referencedTargets)), "Slot Used by Another Breed",
+                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
+        return;
+
+    const std::vector<BatchReslotEntry> jobs = plan.entries;
+    bool updateWorldGenomes = false;
+    const std::vector<SlotKey> moved = movedSlotsOf(jobs);
+    const std::optional<GameDirectories> c3Worlds = c3 ? std::optional<GameDirectories>(*c3) : std::nullopt;
+    const GenomeSourceScan worlds = scanWorldGenomes(frame.m_dsDirs, c3Worlds, settings.dsDirectory,
+                                                     settings.c3Directory, frame.UserWorldFolders());
+    if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &updateWorldGenomes, settings.backupEnabled,
+                                  nullptr))
+        return;
+
+    const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
+    BatchRunTally tally;
+    {
+        wxGenericProgressDialog progress("Reslotting Breeds", "Preparing...", static_cast<int>(jobs.size()), this,
+                                         wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const BatchReslotEntry& job = jobs[i];
+            const std::string code = slotDisplayText(job.breedSlot);
+            std::string label = code;
+            if (const SlotGrid::Cell& cell = grid.at(m_genus, job.breedSlot)) {
+                const std::string name = displayNameOf(*cell);
+                if (!name.empty()) label = name;
+            }
+            progress.Update(static_cast<int>(i), utf8ToWx(batchProgressText(label, i + 1, jobs.size())));
+            const ReslotResult result = reslotOneBreed(job.breedSlot, m_genus, job.mappings, frame.m_dsDirs, c3, backup,
+                                                       grid, updateWorldGenomes);
+            tally.add(code, result);
+        }
+    }
+
+    if (tally.failed == 0) {
+        ShowCompletion(tally);
+        grid.compact();
+        Finish(wxID_OK);
+        return;
+    }
+    wxMessageBox(utf8ToWx(batchIncompleteText(tally, jobs.size())), "Batch Reslot Incomplete", wxOK | wxICON_WARNING);
+    if (tally.succeeded > 0) {
+        grid.compact();
+        Finish(wxID_OK);
+    }
+}
+
+void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
+    wxDialog dialog(this, wxID_ANY, "Batch Reslot Complete", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* counts = new wxStaticText(&dialog, wxID_ANY, wxEmptyString);
+    counts->SetLabelText(utf8ToWx(batchCompleteText(tally)));
+    sizer->Add(counts, 0, wxALL, 10);
+    if (!tally.warningLines.empty()) {
+        // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
+        auto* warnings =
+            new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(batchWarningsText(tally))));
+        warnings->SetForegroundColour(wxColour(160, 80, 0));
+        WrapLabel(warnings, 460);
+        sizer->Add(warnings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    }
+    auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using these breeds.");
+    restart->SetForegroundColour(*wxRED);
+    sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_CENTER, 10);
+    dialog.SetSizer(sizer);
+    sizer->SetSizeHints(&dialog);
+    dialog.Centre(wxBOTH);
+    dialog.ShowModal();
+}
+
+}  // namespace qv

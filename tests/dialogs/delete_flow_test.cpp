@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/collpane.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/services/settings.h"
+#include "dialogs/delete_flow.h"
+#include "formats/machine_config.h"
+#include "gui_test_main.h"
+#include "scan/breed_scanner.h"
+#include "support/sample_games.h"
+#include "support/snapshot.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+namespace sfs = std::filesystem;
+using test::DialogRecorder;
+
+template <typename T>
+void collect(wxWindow* window, std::vector<T*>& found) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* match = dynamic_cast<T*>(child)) found.push_back(match);
+        collect(child, found);
+    }
+}
+
+template <typename T>
+std::vector<T*> all(wxWindow* window) {
+    std::vector<T*> found;
+    collect(window, found);
+    return found;
+}
+
+template <typename T>
+T* named(wxWindow* window, const wxString& name) {
+    for (T* w : all<T>(window))
+        if (w->GetName() == name) return w;
+    return nullptr;
+}
+
+// What the "Confirm Delete" dialog showed.
+struct Shown {
+    wxString title;
+    wxString header;
+    wxString summary;
+    wxString files;
+    wxString backupNote;
+    wxColour backupColour;
+    wxString deleteLabel;
+    std::vector<wxString> linkedRows;
+    std::vector<bool> linkedChecked;
+    bool hasExtras = false;
+    bool hasNoRecordNote = false;
+};
+
+Shown inspect(wxDialog* d) {
+    Shown s;
+    s.title = d->GetTitle();
+    for (wxWindow* child : d->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            s.header = text->GetLabel();
+            break;
+        }
+    }
+    if (auto* summary = named<wxStaticText>(d, "summary")) s.summary = summary->GetLabel();
+    if (auto* pane = named<wxCollapsiblePane>(d, "files")) {
+        EXPECT_TRUE(pane->IsCollapsed());
+        for (wxTextCtrl* text : all<wxTextCtrl>(pane)) s.files = text->GetValue();
+    }
+    if (auto* note = named<wxStaticText>(d, "backupNote")) {
+        s.backupNote = note->GetLabel();
+        s.backupColour = note->GetForegroundColour();
+    }
+    if (auto* button = dynamic_cast<wxButton*>(d->FindWindow(wxID_OK))) s.deleteLabel = button->GetLabel();
+    if (auto* linked = named<wxCheckListBox>(d, "linkedSlots")) {
+        for (unsigned int i = 0; i < linked->GetCount(); ++i) {
+            s.linkedRows.push_back(linked->GetString(i));
+            s.linkedChecked.push_back(linked->IsChecked(i));
+        }
+    }
+    s.hasExtras = named<wxCheckListBox>(d, "extras") != nullptr;
+    s.hasNoRecordNote = named<wxStaticText>(d, "noRecord") != nullptr;
+    return s;
+}
+
+class DeleteFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DialogRecorder::instance().reset();
+        sample = test::writeSampleGames(dir.path());
+        dsDirs = parseMachineConfig(sample.ds / "machine.cfg").directories;
+        c3Dirs = parseMachineConfig(sample.c3 / "machine.cfg").directories;
+        AppSettings& s = AppSettings::instance();
+        s.dsDirectory = sample.ds;
+        s.c3Directory = sample.c3;
+        s.backupEnabled = true;
+        s.backupDirectory = sample.records;
+        ScanResult scan = BreedScanner::scan(dsDirs, &c3Dirs, {}, sample.records);
+        ASSERT_TRUE(scan.ok) << scan.error;
+        grid.replaceWith(std::move(scan.grid));
+    }
+    void TearDown() override {
+        DialogRecorder::instance().reset();
+        AppSettings::instance().backupEnabled = true;
+    }
+
+    DeleteFlowOutcome run(Genus genus, unsigned char slot) {
+        return runDeleteFlow(nullptr, genus, slot, DeleteFlowContext{grid, dsDirs, c3Dirs, {}, {}});
+    }
+    // The changes in the game folders, leaving out the backup folder.
+    std::vector<std::string> gameChanges(const test::TreeSnapshot& before) const {
+        std::vector<std::string> changes;
+        for (const std::string& line : test::diffSnapshots(before, test::snapshotTree(dir.path())))
+            if (line.find("/Backups") == std::string::npos) changes.push_back(line);
+        return changes;
+    }
+
+    test::TempDir dir;
+    test::SampleGames sample;
+    GameDirectories dsDirs, c3Dirs;
+    SlotGrid grid;
+};
+
+TEST_F(DeleteFlowTest, DeletesThroughTheConfirmationAndReports) {
+    const test::TreeSnapshot before = test::snapshotTree(dir.path());
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_OK;
+    };
+    const DeleteFlowOutcome outcome = run(genus::Norn, 16);
+
+    EXPECT_EQ(shown.title, "Confirm Delete");
+    EXPECT_EQ(shown.header, "Delete Norn Q (16)?");
+    EXPECT_EQ(shown.summary, "Genome file: 1\nSprite files: 21\nAttachment file: 1");
+    EXPECT_TRUE(shown.files.StartsWith("[DS Genetics]\n  Lynx.gen\n\n[DS/Body Data]\n  a04q.att\n\n[DS/Images]\n"))
+        << shown.files;
+    EXPECT_EQ(shown.backupNote, "A backup will be created before deletion.");
+    EXPECT_EQ(shown.deleteLabel, "Delete");
+    EXPECT_TRUE(shown.linkedRows.empty());
+    EXPECT_FALSE(shown.hasExtras);
+    EXPECT_FALSE(shown.hasNoRecordNote);  // the sample's install record covers the breed
+
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    const test::ShownMessage& box = DialogRecorder::instance().messages[0];
+    EXPECT_EQ(box.caption, "Deleted");
+    EXPECT_EQ(box.text, "Breed deleted.\n\nFiles removed:\n- 1 genome file\n- 22 breed files\n- 0 agent files");
+    EXPECT_TRUE(box.style & wxICON_INFORMATION);
+
+    EXPECT_EQ(outcome.refresh, DeleteRefresh::GridsAndSlot);
+    EXPECT_EQ(outcome.genus, genus::Norn);
+    EXPECT_EQ(outcome.slot, 16);
+    EXPECT_FALSE(grid.at(genus::Norn, 16) && grid.at(genus::Norn, 16)->state == BreedState::ThirdParty);
+    const std::vector<std::string> changes = gameChanges(before);
+    EXPECT_EQ(changes.size(), 23u);
+    for (const std::string& change : changes) EXPECT_EQ(change.rfind("removed ", 0), 0u) << change;
+    EXPECT_FALSE(sfs::exists(dsDirs.genetics / "Lynx.gen"));
+    EXPECT_TRUE(sfs::exists(dsDirs.genetics / "Wolf.gen"));
+}
+
+TEST_F(DeleteFlowTest, CancelLeavesEverythingAsItWas) {
+    const test::TreeSnapshot before = test::snapshotTree(dir.path());
+    DialogRecorder::instance().onDialog = [](wxDialog*) { return wxID_CANCEL; };
+    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Confirm Delete"});
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(grid.at(genus::Norn, 16)->state, BreedState::ThirdParty);
+}
+
+TEST_F(DeleteFlowTest, OfficialAndEmptySlotsAreLeftAloneSilently) {
+    for (SlotKey key : {SlotKey{genus::Norn, 0}, SlotKey{genus::Norn, 17}, SlotKey{genus::Geat, 200}}) {
+        EXPECT_EQ(run(key.first, key.second).refresh, DeleteRefresh::Nothing);
+    }
+    EXPECT_TRUE(DialogRecorder::instance().otherDialogTitles.empty());
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+}
+
+// A breed known only from its agent has its file lists read from the game folders before the
+// confirmation counts them.
+TEST_F(DeleteFlowTest, AgentOnlyBreedHasItsFilesGatheredFirst) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.dsGenome.clear();
+    lynx.dsGenomeNotes.clear();
+    lynx.files = {};
+    lynx.agentFiles = {{"lynx.agents", "Lynx Egg", true, true}};
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_CANCEL;
+    };
+    run(genus::Norn, 16);
+    EXPECT_EQ(shown.summary, "Genome file: 1\nSprite files: 21\nAttachment file: 1\nAgent file: 1");
+    EXPECT_TRUE(shown.files.EndsWith("\n[My Agents]\n  lynx.agents\n")) << shown.files;
+}
+
+TEST_F(DeleteFlowTest, BreedWithoutFilesOrRecordShowsEmptyListsAndTheRecordNote) {
+    BreedInfo bare;
+    bare.state = BreedState::ThirdParty;
+    bare.genus = genus::Geat;
+    bare.slot = 100;
+    grid.set(genus::Geat, 100, bare);
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run(genus::Geat, 100).refresh, DeleteRefresh::Nothing);
+    EXPECT_EQ(shown.header, "Delete Geat 64 (100)?");
+    EXPECT_EQ(shown.summary, "");
+    EXPECT_EQ(shown.files, "No files affected.");
+    EXPECT_TRUE(shown.hasNoRecordNote);
+    EXPECT_FALSE(shown.hasExtras);
+}
+
+// A slot of a breed whose agent lives in another referenced slot deletes from that owner slot;
+// a linked slot that the install record does not claim starts unchecked and is kept.
+TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.isPrimarySlot = true;
+    lynx.linkSlot(genus::Norn, 42, false, true);
+    BreedInfo& wolf = *grid.at(genus::Norn, 42);
+    wolf.isPrimarySlot = false;
+    wolf.linkSlot(genus::Norn, 16, false, true);
+
+    AppSettings::instance().backupEnabled = false;
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_OK;
+    };
+    const DeleteFlowOutcome outcome = run(genus::Norn, 42);
+
+    EXPECT_EQ(shown.header, "Delete Norn Q (16)?");
+    // The counts cover every referenced slot, whatever is checked.
+    EXPECT_EQ(shown.summary, "Genome file: 1\nSprite files: 42\nAttachment files: 2");
+    ASSERT_EQ(shown.linkedRows.size(), 1u);
+    EXPECT_TRUE(shown.linkedRows[0].StartsWith("Norn 2A (42)")) << shown.linkedRows[0];
+    EXPECT_FALSE(shown.linkedChecked[0]);
+    EXPECT_EQ(shown.backupNote, "Backups are off. You can't restore files deleted here.");
+    EXPECT_EQ(shown.backupColour, wxColour(255, 0, 0));
+
+    EXPECT_EQ(outcome.refresh, DeleteRefresh::GridsAndSlot);
+    EXPECT_EQ(outcome.slot, 16);
+    EXPECT_FALSE(sfs::exists(dsDirs.genetics / "Lynx.gen"));
+    EXPECT_TRUE(sfs::exists(dsDirs.genetics / "Wolf.gen"));
+    EXPECT_FALSE(sfs::exists(dsDirs.images / "a04q.c16"));
+    EXPECT_TRUE(sfs::exists(dsDirs.images / "a042a.c16"));
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Deleted");
+}
+
+}  // namespace
+}  // namespace qv
