@@ -5,6 +5,13 @@
 namespace qv {
 namespace {
 
+TEST(GridClicks, CellCodesAreUpperCase) {
+    EXPECT_EQ(cellCodeText(0), "A");
+    EXPECT_EQ(cellCodeText(25), "Z");
+    EXPECT_EQ(cellCodeText(26), "1A");
+    EXPECT_EQ(cellCodeText(254), "FE");
+}
+
 TEST(GridClicks, ControlShiftAndPlain) {
     const GridSelection one{{5}, 5};
     // Ctrl-clicking the only selected slot empties the selection and drops the anchor.

@@ -4,9 +4,15 @@
 #include <cstdio>
 
 #include "app/services/text_paths.h"
+#include "base/text.h"
 #include "formats/breed_file_name.h"
 
 namespace qv {
+
+std::string cellCodeText(int slot) {
+    // The file-name code keeps classic letters in lower case whatever its flag says.
+    return toUpperAscii(slotCode(static_cast<std::uint8_t>(slot), true));
+}
 
 GridSelection clickSelection(const GridSelection& before, int slot, bool control, bool shift) {
     GridSelection after = before;

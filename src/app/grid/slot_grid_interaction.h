@@ -17,6 +17,9 @@ enum SlotGridMenuId {
     ID_InstallFolder = 6104,
 };
 
+// The code a cell shows: "A" to "Z" for the classic slots, "1A" to "FE" for the extended ones.
+std::string cellCodeText(int slot);
+
 struct GridSelection {
     std::set<int> slots;
     int anchor = -1;

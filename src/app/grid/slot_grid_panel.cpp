@@ -1,7 +1,7 @@
 #include "app/grid/slot_grid_panel.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/filename.h>
+#include <wx/filefn.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -258,7 +258,7 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
 
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
     const std::string label =
-        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : slotCode(static_cast<std::uint8_t>(slot), true);
+        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : cellCodeText(slot);
     LabelFont& labelFont = LabelFontFor(nameMode, dc);
     dc.SetFont(labelFont.font);
     dc.SetTextForeground(text);
