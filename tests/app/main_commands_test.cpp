@@ -272,6 +272,17 @@ TEST_F(MainCommandsTest, ClicksHoverAndKeys) {
     EXPECT_EQ(norn->GetToolTipText(), "");
     mouse(norn, wxEVT_LEAVE_WINDOW, 7);
     EXPECT_EQ(norn->HoverSlot(), -1);
+    mouse(norn, wxEVT_ENTER_WINDOW, 7);
+    EXPECT_EQ(norn->HoverSlot(), 7);
+    // Scrolling drops the hover (the cell moves away from the pointer) and still scrolls.
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    scroll.SetEventObject(norn);
+    norn->ProcessWindowEvent(scroll);
+    EXPECT_EQ(norn->HoverSlot(), -1);
+    int scrolledX = 0, scrolledY = 0;
+    norn->GetViewStart(&scrolledX, &scrolledY);
+    EXPECT_EQ(scrolledY, 1);
+    norn->Scroll(0, 0);
 
     // Arrow keys move a one-slot selection and the details with it; other keys go on.
     mouse(norn, wxEVT_LEFT_DOWN, 25);
