@@ -39,6 +39,11 @@ wxMenuBar* buildMenuBar() {
 
 }  // namespace
 
+wxString aboutDescription() {
+    return wxString("A tool for managing creature breed slots in Creatures 3 and Docking Station.\n\n") +
+           appWebPageAddress;
+}
+
 void attachConfiguration() {
     AppSettings& settings = AppSettings::instance();
     if (settings.hasConfig()) return;

@@ -11,6 +11,10 @@ class MainFrame;
 
 inline constexpr const char* appProductNameText = "Quorvane";
 inline constexpr const char* appVersionText = "1.0.1";
+inline constexpr const char* appWebPageAddress = "https://quorvane.example/";
+
+// The About box's description, with the program's web page after a blank line.
+wxString aboutDescription();
 
 class QuorvaneApp : public wxApp {
 public:

@@ -6,16 +6,30 @@
 
 #include <algorithm>
 
+#include "app/grid/slot_grid_interaction.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/services/settings.h"
 #include "app/services/text_paths.h"
-#include "formats/breed_file_name.h"
 
 namespace qv {
 
 wxBEGIN_EVENT_TABLE(SlotGridPanel, wxScrolledWindow)
     EVT_PAINT(SlotGridPanel::OnPaint)
     EVT_SIZE(SlotGridPanel::OnSize)
+    EVT_LEFT_DOWN(SlotGridPanel::OnLeftDown)
+    EVT_LEFT_DCLICK(SlotGridPanel::OnLeftDClick)
+    EVT_RIGHT_DOWN(SlotGridPanel::OnRightDown)
+    EVT_MOTION(SlotGridPanel::OnMotion)
+    EVT_LEAVE_WINDOW(SlotGridPanel::OnLeaveWindow)
+    EVT_ENTER_WINDOW(SlotGridPanel::OnEnterWindow)
+    EVT_KEY_DOWN(SlotGridPanel::OnKeyDown)
+    EVT_KILL_FOCUS(SlotGridPanel::OnKillFocus)
+    EVT_SCROLLWIN(SlotGridPanel::OnScroll)
+    EVT_MENU(ID_ReslotThis, SlotGridPanel::OnReslotThis)
+    EVT_MENU(ID_ReslotSelected, SlotGridPanel::OnReslotSelected)
+    EVT_MENU(ID_DeleteBreed, SlotGridPanel::OnDeleteBreed)
+    EVT_MENU(ID_InstallFile, SlotGridPanel::OnInstallFile)
+    EVT_MENU(ID_InstallFolder, SlotGridPanel::OnInstallFolder)
     EVT_TIMER(ID_GridAnimationTimer, SlotGridPanel::OnAnimationTimer)
 wxEND_EVENT_TABLE()
 
@@ -48,7 +62,7 @@ SlotGridPanel::SlotGridPanel(wxWindow* parent, MainFrame* frame, Genus genus)
     SetBackgroundColour(IsDarkTheme() ? wxColour(30, 30, 30) : *wxWHITE);
     SetScrollRate(0, 10);
     UpdateVirtualSize();
-    // The drop target for packages dropped on a cell is installed here once grid interaction exists.
+    SetDropTarget(new SlotGridDropTarget(this));
 }
 
 SlotGridPanel::~SlotGridPanel() { m_animTimer.Stop(); }
@@ -237,7 +251,7 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
 
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
     const std::string label =
-        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : slotCode(static_cast<std::uint8_t>(slot), true);
+        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : cellCodeText(slot);
     LabelFont& labelFont = LabelFontFor(nameMode, dc);
     dc.SetFont(labelFont.font);
     dc.SetTextForeground(text);

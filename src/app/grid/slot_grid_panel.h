@@ -3,11 +3,13 @@
 // into place. Reads the main window's slot grid and never changes it.
 #pragma once
 
-#include <wx/scrolwin.h>
+#include <wx/dnd.h>
 #include <wx/font.h>
+#include <wx/scrolwin.h>
 #include <wx/timer.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "formats/genus.h"
 
 class wxDC;
+class wxMenu;
 
 namespace qv {
 
@@ -42,6 +45,19 @@ public:
     Genus GetGenus() const { return m_genus; }
     int AnchorSlot() const { return m_anchorSlot; }
     const std::set<int>& Selection() const { return m_selection; }
+    int HoverSlot() const { return m_hoverSlot; }
+    int ContextSlot() const { return m_contextSlot; }
+    int DropSlot() const { return m_dropSlot; }
+
+    // The slot whose cell holds the window point, or -1 (also between cells).
+    int HitTest(int x, int y) const;
+    // Makes slot the context slot and builds its menu, which PopupMenu then shows.
+    std::unique_ptr<wxMenu> PrepareContextMenu(int slot);
+    // The drop handler: the first name is installed (queued, so the drag source is released
+    // first); true when the drop was taken.
+    bool HandleDrop(const wxArrayString& names);
+    // Moves the drag highlight to the slot under the point (-1: none).
+    void SetDropSlot(int slot);
 
     struct AnimatedCell {
         int slot = 0;
@@ -70,6 +86,23 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnAnimationTimer(wxTimerEvent& event);
 
+    void SetHover(int slot);
+    void ClearHover();
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnEnterWindow(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnReslotThis(wxCommandEvent& event);
+    void OnReslotSelected(wxCommandEvent& event);
+    void OnDeleteBreed(wxCommandEvent& event);
+    void OnInstallFile(wxCommandEvent& event);
+    void OnInstallFolder(wxCommandEvent& event);
+
     MainFrame* m_frame;
     Genus m_genus;
     int m_hoverSlot = -1;
@@ -86,6 +119,21 @@ private:
     LabelFont m_codeFont;
 
     wxDECLARE_EVENT_TABLE();
+};
+
+// Files and folders dragged over a grid panel: highlights the cell under the pointer and hands
+// the drop to the panel.
+class SlotGridDropTarget : public wxFileDropTarget {
+public:
+    explicit SlotGridDropTarget(SlotGridPanel* panel) : m_panel(panel) {}
+    ~SlotGridDropTarget() override = default;
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    void OnLeave() override;
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override;
+
+private:
+    SlotGridPanel* m_panel;
 };
 
 }  // namespace qv

@@ -20,6 +20,11 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_Refresh, MainFrame::OnRefresh)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_MENU(wxID_PREFERENCES, MainFrame::OnSettings)
+    EVT_MENU(ID_InstallFromFile, MainFrame::OnInstallMenu)
+    EVT_MENU(ID_InstallFromFolder, MainFrame::OnInstallMenu)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU(ID_FocusSearch, MainFrame::OnFocusSearch)
+    EVT_TEXT(ID_Search, MainFrame::OnSearchText)
     EVT_BUTTON(ID_RefreshButton, MainFrame::OnRefresh)
     EVT_BUTTON(ID_SettingsButton, MainFrame::OnSettings)
 wxEND_EVENT_TABLE()
@@ -44,6 +49,7 @@ void MainFrame::BuildContents() {
     topBar->Add(new wxStaticText(mainPanel, wxID_ANY, "Search:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_searchCtrl = new wxTextCtrl(mainPanel, ID_Search, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
                                   wxDefaultValidator, "text");
+    m_searchCtrl->Bind(wxEVT_KEY_DOWN, &MainFrame::OnSearchKeyDown, this);
     topBar->Add(m_searchCtrl, 0, wxALIGN_CENTER_VERTICAL, 0);
     mainSizer->Add(topBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
@@ -106,7 +112,8 @@ void MainFrame::OnPageChanged(wxBookCtrlEvent& event) {
         if (m_detailsPanel) {
             SlotGridPanel* panel = m_gridPanels[static_cast<std::size_t>(page)];
             if (panel && panel->AnchorSlot() >= 0) {
-                m_detailsPanel->ShowSlot(page, panel->AnchorSlot(), panel->Selection());
+                m_detailsPanel->ShowSlot(static_cast<Genus>(page), static_cast<unsigned char>(panel->AnchorSlot()),
+                                         &panel->Selection());
             } else {
                 m_detailsPanel->Clear();
             }

@@ -68,12 +68,19 @@ public:
     // Creatures 3 counts as configured only with its Genetics, Images and Body Data folders.
     static bool NamesRequiredFolders(const GameDirectories& dirs);
 
-    // Breed commands of the grid and the details panel; each runs its own modal dialog.
-    void DoReslot(Genus genus, unsigned char slot);
-    void DoBatchReslot(Genus genus, const std::vector<int>& slots);
-    void DoDelete(Genus genus, unsigned char slot);
+    // The install entry points: choose a package file or folder, or take a given path, then run
+    // the install dialog (slot -1: the dialog chooses). Refusals are message boxes.
+    void InstallFromFile(int genus, int slot);
+    void InstallFromFolder(int genus, int slot);
+    void InstallFromPath(const fs::Path& path, int genus, int slot);
+
+    // Breed commands of the grid and the details panel; each runs its own modal dialog. Virtual
+    // so that a test can watch the commands without their dialogs.
+    virtual void DoReslot(Genus genus, unsigned char slot);
+    virtual void DoBatchReslot(Genus genus, const std::vector<int>& slots);
+    virtual void DoDelete(Genus genus, unsigned char slot);
     // Runs the install dialog for a classified path; returns the dialog's modal result.
-    int RunInstallDialog(const fs::Path& path, bool isPray, Genus genus, int slot);
+    virtual int RunInstallDialog(const fs::Path& path, bool isPray, Genus genus, int slot);
     // Left double-click on the status bar (bound at start-up).
     void OnStatusBarDoubleClick(wxMouseEvent& event);
 
@@ -97,6 +104,11 @@ private:
     void OnRefresh(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnSettings(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnInstallMenu(wxCommandEvent& event);
+    void OnFocusSearch(wxCommandEvent& event);
+    void OnSearchText(wxCommandEvent& event);
+    void OnSearchKeyDown(wxKeyEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

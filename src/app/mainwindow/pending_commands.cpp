@@ -7,6 +7,4 @@
 
 namespace qv {
 
-void MainFrame::DoReslot(Genus, unsigned char) {}
-
 }  // namespace qv

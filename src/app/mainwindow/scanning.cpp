@@ -82,7 +82,9 @@ void MainFrame::RefreshGrids() {
     const int page = m_notebook->GetSelection();
     if (page < 0 || page >= genus::Count) return;
     SlotGridPanel* panel = m_gridPanels[static_cast<std::size_t>(page)];
-    if (panel && panel->AnchorSlot() >= 0) m_detailsPanel->ShowSlot(page, panel->AnchorSlot(), {});
+    if (panel && panel->AnchorSlot() >= 0) {
+        m_detailsPanel->ShowSlot(static_cast<Genus>(page), static_cast<unsigned char>(panel->AnchorSlot()), nullptr);
+    }
 }
 
 }  // namespace qv

@@ -1,0 +1,262 @@
+// The grid panel's interaction: hit testing, selection, hover, arrow keys, double-click, the
+// context menu and drops. Every change of breeds is handed to a command of the main window.
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "app/grid/slot_grid_interaction.h"
+#include "app/grid/slot_grid_panel.h"
+#include "app/mainwindow/details_panel.h"
+#include "app/mainwindow/details_texts.h"
+#include "app/mainwindow/main_frame.h"
+#include "app/services/settings.h"
+#include "app/services/text_paths.h"
+
+namespace qv {
+
+namespace {
+
+int stateOf(const SlotGrid::Cell& entry) { return entry ? static_cast<int>(entry->state) : 0; }
+
+bool isShownSlot(int slot) { return slot >= 0 && slot <= 254; }
+
+}  // namespace
+
+int SlotGridPanel::HitTest(int x, int y) const {
+    const wxPoint p = CalcUnscrolledPosition(wxPoint(x, y));
+    if (!m_filter.empty()) {
+        const SlotGridLayout layout = CurrentLayout();
+        for (const AnimatedCell& c : m_cells) {
+            const GridRect r{static_cast<int>(c.currentX), static_cast<int>(c.currentY), layout.cellWidth(),
+                             layout.cellHeight()};
+            if (r.contains(p.x, p.y)) return c.slot;
+        }
+        return -1;
+    }
+    return CurrentLayout().slotAt(p.x, p.y);
+}
+
+void SlotGridPanel::SetHover(int slot) {
+    const int old = m_hoverSlot;
+    m_hoverSlot = slot;
+    if (isShownSlot(old)) RefreshCell(old);
+    if (isShownSlot(slot)) RefreshCell(slot);
+}
+
+void SlotGridPanel::ClearHover() {
+    if (m_hoverSlot < 0) return;
+    const int old = m_hoverSlot;
+    m_hoverSlot = -1;
+    RefreshCell(old);
+}
+
+void SlotGridPanel::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    const int slot = HitTest(event.GetX(), event.GetY());
+    if (slot < 0) {
+        event.Skip();
+        return;
+    }
+    const GridSelection before{m_selection, m_anchorSlot};
+    const GridSelection after = clickSelection(before, slot, event.ControlDown(), event.ShiftDown());
+    m_selection = after.slots;
+    m_anchorSlot = after.anchor;
+    for (int s : before.slots) {
+        if (!after.slots.count(s)) RefreshCell(s);
+    }
+    for (int s : after.slots) {
+        if (!before.slots.count(s)) RefreshCell(s);
+    }
+    if (m_frame->m_detailsPanel) {
+        const int shown = m_anchorSlot >= 0 ? m_anchorSlot : slot;
+        m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(shown), &m_selection);
+    }
+    event.Skip();
+}
+
+void SlotGridPanel::OnMotion(wxMouseEvent& event) {
+    const int slot = HitTest(event.GetX(), event.GetY());
+    if (slot == m_hoverSlot) {
+        event.Skip();
+        return;
+    }
+    SetHover(slot);
+    std::string tip;
+    if (slot >= 0) {
+        const SlotGrid::Cell& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot));
+        tip = cellTooltip(slot, entry.has_value(), stateOf(entry), entry ? displayNameOf(*entry) : std::string(),
+                          AppSettings::instance().showNameInGrid);
+    }
+    SetToolTip(toWx(tip));
+    event.Skip();
+}
+
+void SlotGridPanel::OnEnterWindow(wxMouseEvent& event) {
+    const int slot = HitTest(event.GetX(), event.GetY());
+    if (slot >= 0 && slot != m_hoverSlot) SetHover(slot);
+    event.Skip();
+}
+
+void SlotGridPanel::OnLeaveWindow(wxMouseEvent& event) {
+    ClearHover();
+    event.Skip();
+}
+
+void SlotGridPanel::OnKillFocus(wxFocusEvent& event) {
+    ClearHover();
+    event.Skip();
+}
+
+void SlotGridPanel::OnScroll(wxScrollWinEvent& event) {
+    ClearHover();
+    event.Skip();
+    // Once the view has moved, the cell now under a still pointer is the hovered one.
+    CallAfter([this] {
+        const wxPoint p = ScreenToClient(wxGetMousePosition());
+        const wxSize size = GetClientSize();
+        if (p.x < 0 || p.y < 0 || p.x >= size.GetWidth() || p.y >= size.GetHeight()) return;
+        const int slot = HitTest(p.x, p.y);
+        if (slot >= 0 && slot != m_hoverSlot) SetHover(slot);
+    });
+}
+
+void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
+    ArrowKey key;
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT: key = ArrowKey::Left; break;
+    case WXK_UP: key = ArrowKey::Up; break;
+    case WXK_RIGHT: key = ArrowKey::Right; break;
+    case WXK_DOWN: key = ArrowKey::Down; break;
+    default: event.Skip(); return;
+    }
+    const int cur = m_anchorSlot;
+    const int n = arrowKeyTarget(cur, key);
+    if (n == cur) return;
+    ClearHover();
+    for (int s : m_selection) RefreshCell(s);
+    m_selection = {n};
+    m_anchorSlot = n;
+    RefreshCell(n);
+
+    const wxRect cell = CellRect(n);
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    int viewX = 0, viewY = 0;
+    GetViewStart(&viewX, &viewY);
+    const int unit = scrollUnitToShow(cell.y, cell.height, viewY, unitY, GetClientSize().GetHeight());
+    if (unit >= 0) {
+        Scroll(-1, unit);
+        Refresh();
+    }
+    if (m_frame->m_detailsPanel) m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(n), &m_selection);
+}
+
+void SlotGridPanel::OnLeftDClick(wxMouseEvent& event) {
+    const int slot = HitTest(event.GetX(), event.GetY());
+    if (slot < 0) return;
+    m_contextSlot = slot;
+    const SlotGrid::Cell& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot));
+    wxCommandEvent unused;
+    switch (doubleClickAction(entry.has_value(), stateOf(entry))) {
+    case DoubleClickAction::Reslot: OnReslotThis(unused); break;
+    case DoubleClickAction::InstallFile: OnInstallFile(unused); break;
+    case DoubleClickAction::None: break;
+    }
+}
+
+std::unique_ptr<wxMenu> SlotGridPanel::PrepareContextMenu(int slot) {
+    m_contextSlot = slot;
+    const int state = stateOf(m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot)));
+    std::size_t count = 0;
+    for (int s : m_selection) {
+        if (isShownSlot(s) && stateOf(m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(s))) == 2) ++count;
+    }
+    auto menu = std::make_unique<wxMenu>();
+    for (const GridMenuItem& item : contextMenuItems(state, m_selection.count(slot) > 0, count)) {
+        if (item.id == 0) {
+            menu->AppendSeparator();
+            continue;
+        }
+        wxMenuItem* added = menu->Append(item.id < 0 ? wxID_ANY : item.id, wxString::FromUTF8(item.label), wxEmptyString);
+        if (!item.enabled) added->Enable(false);
+    }
+    return menu;
+}
+
+void SlotGridPanel::OnRightDown(wxMouseEvent& event) {
+    const int slot = HitTest(event.GetX(), event.GetY());
+    if (slot < 0) return;
+    std::unique_ptr<wxMenu> menu = PrepareContextMenu(slot);
+    PopupMenu(menu.get(), event.GetPosition());
+}
+
+void SlotGridPanel::OnReslotThis(wxCommandEvent&) {
+    if (m_contextSlot >= 0) m_frame->DoReslot(m_genus, static_cast<unsigned char>(m_contextSlot));
+}
+
+void SlotGridPanel::OnReslotSelected(wxCommandEvent&) {
+    m_frame->DoBatchReslot(m_genus, thirdPartySlots(m_frame->m_slotGrid, m_genus, m_selection));
+}
+
+void SlotGridPanel::OnDeleteBreed(wxCommandEvent&) {
+    if (m_contextSlot >= 0) m_frame->DoDelete(m_genus, static_cast<unsigned char>(m_contextSlot));
+}
+
+void SlotGridPanel::OnInstallFile(wxCommandEvent&) { m_frame->InstallFromFile(m_genus, m_contextSlot); }
+
+void SlotGridPanel::OnInstallFolder(wxCommandEvent&) { m_frame->InstallFromFolder(m_genus, m_contextSlot); }
+
+void SlotGridPanel::SetDropSlot(int slot) {
+    if (slot == m_dropSlot) return;
+    const int old = m_dropSlot;
+    m_dropSlot = slot;
+    if (isShownSlot(old)) RefreshCell(old);
+    if (isShownSlot(slot)) RefreshCell(slot);
+}
+
+bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
+    const int slot = m_dropSlot;
+    if (slot >= 0) {
+        m_dropSlot = -1;
+        RefreshCell(slot);
+    }
+    if (names.empty()) return false;
+    const fs::Path path = toPath(names[0]);
+    std::vector<std::string> paths{path.native()};
+    // The modal install dialog and the refusal box wait until the drop has returned: shown from
+    // inside it, they would hold the drag source's pointer grab for as long as they are open.
+    switch (dropAction(paths, wxDirExists(names[0]))) {
+    case DropAction::Install: {
+        const Genus genus = m_genus;
+        CallAfter([this, path, genus, slot] { m_frame->InstallFromPath(path, genus, slot); });
+        return true;
+    }
+    case DropAction::Unsupported:
+        CallAfter([] {
+            wxMessageBox("Drop an .agent, .agents, or .zip file, or a folder.", "Unsupported File", wxOK | wxICON_WARNING);
+        });
+        return false;
+    case DropAction::Nothing: break;
+    }
+    return false;
+}
+
+wxDragResult SlotGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def) {
+    m_panel->SetDropSlot(m_panel->HitTest(x, y));
+    return def;
+}
+
+wxDragResult SlotGridDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
+    m_panel->SetDropSlot(m_panel->HitTest(x, y));
+    return def;
+}
+
+void SlotGridDropTarget::OnLeave() { m_panel->SetDropSlot(-1); }
+
+bool SlotGridDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) {
+    m_panel->SetDropSlot(m_panel->HitTest(x, y));
+    return m_panel->HandleDrop(names);
+}
+
+}  // namespace qv

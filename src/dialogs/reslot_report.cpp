@@ -1,0 +1,95 @@
+#include "dialogs/reslot_report.h"
+
+#include <set>
+#include <utility>
+
+#include "plan/slot_mappings.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::size_t ListedFailures = 10;
+
+std::string countLine(std::uint64_t n, const char* one, const char* many) {
+    return n == 1 ? std::string(one) : many + std::to_string(n);
+}
+
+}  // namespace
+
+ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows) {
+    ReslotRowCheck check;
+    std::set<std::pair<long, long>> chosen;
+    for (const ReslotRowChoice& row : rows) {
+        if (!row.genusChosen) {
+            check.message = "Select a target genus for " + genusSlotLabel(row.sourceGenus, row.sourceSlot) + ".";
+            return check;
+        }
+        if (!row.slotChosen) {
+            check.message = "Select a target slot for " + genusSlotLabel(row.sourceGenus, row.sourceSlot) + ".";
+            return check;
+        }
+        if (row.genusData == 0 || row.slotData == 0) return check;
+        if (!chosen.insert({row.genusData - 1, row.slotData - 1}).second) {
+            check.message = "Choose a different destination for each source slot.";
+            return check;
+        }
+    }
+    check.proceed = !rows.empty();
+    return check;
+}
+
+std::string reslotFailureText(const ReslotResult& result) {
+    std::string text = "Reslot failed: " + result.message;
+    if (result.failures.empty()) return text;
+    text += "\n";
+    for (std::size_t i = 0; i < result.failures.size() && i < ListedFailures; ++i) {
+        const FileFailure& f = result.failures[i];
+        text += "\n- " + f.name + " (" + f.folder + "): " + f.message;
+    }
+    if (result.failures.size() > ListedFailures)
+        text += "\n... and " + std::to_string(result.failures.size() - ListedFailures) + " more";
+    return text;
+}
+
+std::string reslotCompletionSummary(const ReslotResult& result) {
+    std::string text = "Reslot complete.\n\n";
+    text += countLine(result.genomesModified, "Genome modified: 1", "Genomes modified: ") + "\n";
+    text += countLine(result.filesMoved, "File renamed: 1", "Files renamed: ") + "\n";
+    text += countLine(result.agentFilesUpdated, "Agent file updated: 1", "Agent files updated: ") + "\n";
+    text += countLine(result.exportedCreaturesUpdated, "Exported creature updated: 1", "Exported creatures updated: ");
+    if (result.worldCreaturesUpdated != 0)
+        text += "\nCreatures updated in saved worlds: " + std::to_string(result.worldCreaturesUpdated);
+    return text;
+}
+
+std::string reslotWarningLines(const ReslotResult& result) {
+    std::string text;
+    for (const std::string& warning : result.warnings) {
+        if (!text.empty()) text += "\n";
+        text += "- " + warning;
+    }
+    return text;
+}
+
+std::string renamedFilesText(const ReslotResult& result) {
+    std::string text, folder;
+    for (const MovedFile& file : result.movedFiles) {
+        const std::string label = folderLabelOfKey(file.folderKey);
+        if (label != folder) {
+            if (!folder.empty()) text += "\n";
+            text += "[" + label + "]\n";
+            folder = label;
+        }
+        text += "  " + file.oldName + " -> " + file.currentName + "\n";
+    }
+    return text;
+}
+
+std::string folderLabelOfKey(std::string_view key) {
+    if (key.empty() || key.find('/') != std::string_view::npos) return std::string(key);
+    if (key.substr(0, 3) == "C3_") return "C3/" + std::string(key.substr(3));
+    return "DS/" + std::string(key);
+}
+
+}  // namespace qv

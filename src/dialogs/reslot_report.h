@@ -1,0 +1,46 @@
+// The texts and checks of a reslot run that need no window: the refusals of the rows' choices
+// before anything is scanned, the failure message and the completion report of the result.
+// Pure functions; nothing here fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/genus.h"
+#include "records/operation_result.h"
+
+namespace qv {
+
+// A row's choices as its two target choices hold them (item data genus + 1 and slot + 1).
+struct ReslotRowChoice {
+    Genus sourceGenus = genus::Norn;
+    std::uint8_t sourceSlot = 0;
+    bool genusChosen = false;
+    bool slotChosen = false;
+    long genusData = 0;
+    long slotData = 0;
+};
+
+struct ReslotRowCheck {
+    bool proceed = false;
+    std::string message;  // the refusal to show; empty when the run stops silently or proceeds
+};
+
+// Stops at the first row without a target genus or slot, with item data 0, or whose target
+// another row already chose.
+ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows);
+
+// "Reslot failed: " with the reason and the first ten failures.
+std::string reslotFailureText(const ReslotResult& result);
+// The counts of the completion report.
+std::string reslotCompletionSummary(const ReslotResult& result);
+// One "- " line per warning.
+std::string reslotWarningLines(const ReslotResult& result);
+// The renamed files, a "[folder]" section for every change of folder.
+std::string renamedFilesText(const ReslotResult& result);
+// "DS/Images" for the folder key "Images", "C3/Body Data" for "C3_Body Data"; a label stays as it is.
+std::string folderLabelOfKey(std::string_view key);
+
+}  // namespace qv
