@@ -157,10 +157,10 @@ void InstallDialog::UpdateSummary() {
         notes = PrependLine(notes, EmptySlotReferenceNote());
 
         std::vector<std::string> installedAt;
-        if (!m_plan.reusedOccupiedTargets.empty()) {
+        if (!m_plan.existingInstallSlots.empty()) {
             for (const InstallTargetRow& row : m_rows) {
                 SlotKey target;
-                if (selectedTarget(row, target) && m_plan.reusedOccupiedTargets.count(target))
+                if (selectedTarget(row, target) && m_plan.existingInstallSlots.count(target))
                     installedAt.push_back(slotReference(target.first, target.second));
             }
         }

@@ -27,8 +27,10 @@ bool holdsBreed(const SlotGrid& grid, SlotKey key) {
     return cell && cell->state != BreedState::Empty;
 }
 
-// Source -> target of the records whose install source names a file of the package's name.
-std::map<SlotKey, SlotKey> earlierTargets(const fs::Path& packagePath, const fs::Path& recordsRoot) {
+// Source -> target of the records whose install source names a file of the package's name; every
+// target those records name goes into installedAt.
+std::map<SlotKey, SlotKey> earlierTargets(const fs::Path& packagePath, const fs::Path& recordsRoot,
+                                          std::set<SlotKey>& installedAt) {
     std::map<SlotKey, SlotKey> targets;
     const std::string packageName = packagePath.filename().string();
     if (packageName.empty() || recordsRoot.empty()) return targets;
@@ -46,7 +48,10 @@ std::map<SlotKey, SlotKey> earlierTargets(const fs::Path& packagePath, const fs:
             rest.remove_prefix(cut + separator.size());
         }
         if (!matches) continue;
-        for (const GenusSlotMapping& m : record.mappings) targets[m.source()] = m.target();
+        for (const GenusSlotMapping& m : record.mappings) {
+            targets[m.source()] = m.target();
+            installedAt.insert(m.target());
+        }
     }
     return targets;
 }
@@ -57,6 +62,7 @@ ArchiveSlotAssignment assignArchiveSlots(const std::vector<PackageSourceSlot>& s
                                          const SlotInventory& inventory, const SlotGrid& grid, Genus preferredGenus,
                                          int preferredSlot, const fs::Path& packagePath, const fs::Path& recordsRoot) {
     ArchiveSlotAssignment result;
+    const std::map<SlotKey, SlotKey> earlier = earlierTargets(packagePath, recordsRoot, result.existingInstallSlots);
     if (sourceSlots.empty()) {
         result.message = "No breed slots detected in this archive.";
         return result;
@@ -73,7 +79,6 @@ ArchiveSlotAssignment assignArchiveSlots(const std::vector<PackageSourceSlot>& s
     result.fileSlotCount = result.sourceSlots.size();
     result.sourceSlots.insert(result.sourceSlots.end(), genomeOnly.begin(), genomeOnly.end());
 
-    const std::map<SlotKey, SlotKey> earlier = earlierTargets(packagePath, recordsRoot);
     std::set<SlotKey> given;
     for (std::size_t i = 0; i < result.fileSlotCount; ++i) {
         const PackageSourceSlot& s = result.sourceSlots[i];

@@ -23,6 +23,7 @@ struct ArchiveSlotAssignment {
     std::size_t fileSlotCount = 0;
     std::set<SlotKey> emptyReferencedSlots;   // genome-only slots that are empty in the grid
     std::set<SlotKey> reusedOccupiedTargets;  // earlier install's targets that hold a breed now
+    std::set<SlotKey> existingInstallSlots;   // every target an install record of this package names
     std::vector<GenusSlotMapping> mappings;   // one per file slot, regions assigned
 };
 

@@ -481,6 +481,12 @@ TEST_F(InstallDialogTest, InstallingAgainOffersTheEarlierSlot) {
             << d.m_statusTextValue;
         EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
     });
+    // Dropped onto the slot it stands in, the package is still said to be installed there.
+    DialogRecorder::instance().reset();
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_NE(d.m_statusTextValue.Find("This package is already installed at Norn 28 (40)."), wxNOT_FOUND)
+            << d.m_statusTextValue;
+    });
 }
 
 TEST_F(InstallDialogTest, ReplacingTheBreedsOwnAgentKeepsABackup) {

@@ -116,6 +116,8 @@ TEST(FirstSlotAssignment, ReusesTheTargetsOfAnEarlierInstallOfTheSameFile) {
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(targetsOf(a), (std::vector<SlotKey>{{genus::Norn, 60}, {genus::Norn, 30}}));
     EXPECT_EQ(a.reusedOccupiedTargets, (std::set<SlotKey>{{genus::Norn, 60}}));
+    // Where the package stands installed: every target its records name, taken over or not.
+    EXPECT_EQ(a.existingInstallSlots, (std::set<SlotKey>{{genus::Norn, 1}, {genus::Norn, 60}}));
 
     // A target already given to an earlier source slot is not taken twice.
     record(genus::Norn, 60, "breed.agents",
@@ -124,6 +126,7 @@ TEST(FirstSlotAssignment, ReusesTheTargetsOfAnEarlierInstallOfTheSameFile) {
         assignArchiveSlots(kSlots, kPackage, grid, genus::Norn, -1, tmp / "breed.agents", tmp.path());
     EXPECT_EQ(targetsOf(b), (std::vector<SlotKey>{{genus::Norn, 61}, {genus::Norn, 30}}));
     EXPECT_TRUE(b.reusedOccupiedTargets.empty());
+    EXPECT_EQ(b.existingInstallSlots, (std::set<SlotKey>{{genus::Norn, 61}}));
 
     // Without a record root or a package file name nothing is reused.
     EXPECT_EQ(targetsOf(assignArchiveSlots(kSlots, kPackage, grid, genus::Norn, -1, tmp / "breed.agents", {})),
