@@ -6,20 +6,10 @@
 #include "app/mainwindow/main_frame.h"
 #include "app/services/settings.h"
 #include "dialogs/batch_reslot_dialog.h"
-#include "formats/name_helpers.h"
+#include "dialogs/reslot_plan.h"
 #include "scan/breed_scanner.h"
 
 namespace qv {
-
-namespace {
-
-// Known only from its agent files: the scan found none of its own files on disk.
-bool knownOnlyFromAgents(const BreedInfo& breed) {
-    return breed.state == BreedState::ThirdParty && breed.dsGenome.empty() && breed.c3Genome.empty() &&
-           breed.extraGenomes.empty() && !hasBodyPartFiles(breed.files) && !breed.agentFiles.empty();
-}
-
-}  // namespace
 
 void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>& slotNumbers,
                            const std::function<void(Genus, std::uint8_t)>& reslotOne) {
@@ -38,7 +28,7 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
     const GameDirectories* c3 = MainFrame::NamesRequiredFolders(frame.m_c3Dirs) ? &frame.m_c3Dirs : nullptr;
     for (std::uint8_t slot : slots) {
         SlotGrid::Cell& cell = frame.m_slotGrid.at(genus, slot);
-        if (cell && knownOnlyFromAgents(*cell))
+        if (cell && cell->state == BreedState::ThirdParty && isAgentOnlyBreed(*cell))
             BreedScanner::rescanSlotFiles(genus, slot, frame.m_dsDirs, c3, *cell, recordsRoot);
     }
 

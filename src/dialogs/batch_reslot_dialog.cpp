@@ -94,6 +94,10 @@ const GameDirectories* BatchReslotDialog::c3Folders() const {
 }
 
 void BatchReslotDialog::UpdatePlan() {
+    // Read again each time: a run in which every breed failed leaves the dialog open on the grid
+    // and folders as the reslots left them.
+    m_preview = makeBatchReslotPreview(m_mainFrame->m_slotGrid, m_genus, m_slots, m_mainFrame->m_dsDirs, c3Folders(),
+                                       AppSettings::instance().backupDirectory);
     const std::size_t freeCount = m_mainFrame->m_slotGrid.freeSlots(m_targetGenus).size();
     m_summaryLabel->SetLabelText(
         utf8ToWx(batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));

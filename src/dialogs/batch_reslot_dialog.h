@@ -69,7 +69,7 @@ private:
     // Ends the modal loop, or only sets the result when the dialog is not shown modally.
     void Finish(int id);
 
-    // The needs of the selection do not depend on the target genus: worked out once.
+    // What the selection needs, as the last plan found it; the constructor's gives the breed list.
     BatchReslotPreview m_preview;
 
     wxDECLARE_EVENT_TABLE();

@@ -13,6 +13,7 @@
 #include "dialogs/batch_reslot_dialog.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/dialog_helpers.h"
+#include "dialogs/reslot_report.h"
 #include "formats/breed_file_name.h"
 #include "formats/saved_world_scan.h"
 #include "plan/batch_reslot_plan.h"
@@ -105,14 +106,7 @@ void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
     auto* counts = new wxStaticText(&dialog, wxID_ANY, wxEmptyString);
     counts->SetLabelText(utf8ToWx(batchCompleteText(tally)));
     sizer->Add(counts, 0, wxALL, 10);
-    if (!tally.warningLines.empty()) {
-        // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
-        auto* warnings =
-            new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(batchWarningsText(tally))));
-        warnings->SetForegroundColour(wxColour(160, 80, 0));
-        WrapLabel(warnings, 460);
-        sizer->Add(warnings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    }
+    AddReslotWarningsLabel(&dialog, sizer, tally.warningLines);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using these breeds.");
     restart->SetForegroundColour(*wxRED);
     sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -10,9 +10,6 @@ namespace {
 
 std::string countText(std::size_t n) { return std::to_string(n); }
 
-// Counts take the singular only for exactly 1.
-std::string breedsWord(std::size_t n) { return n == 1 ? " breed" : " breeds"; }
-
 std::string genusAndSlot(SlotKey key) { return genusName(key.first) + " " + slotDisplayText(key.second); }
 
 }  // namespace
@@ -114,8 +111,8 @@ void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result)
 }
 
 std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount) {
-    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + countText(jobCount) + breedsWord(jobCount) +
-                       ".\n" + countText(tally.failed) + " failed:\n\n";
+    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + countText(jobCount) + " breeds.\n" +
+                       countText(tally.failed) + " failed:\n\n";
     for (const std::string& line : tally.failureLines) text += "- " + line + "\n";
     if (!tally.warningLines.empty()) {
         text += "\n\nWarnings:\n";
@@ -125,21 +122,11 @@ std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount
 }
 
 std::string batchCompleteText(const BatchRunTally& tally) {
-    std::string text = "Reslotted " + countText(tally.succeeded) + breedsWord(tally.succeeded) +
-                       ".\n\nGenomes updated: " + std::to_string(tally.genomes) +
-                       "\nFiles renamed: " + std::to_string(tally.files) +
-                       "\nAgents updated: " + std::to_string(tally.agents);
+    std::string text =
+        "Reslotted " + countText(tally.succeeded) + " breeds.\n\nGenomes updated: " + std::to_string(tally.genomes) +
+        "\nFiles renamed: " + std::to_string(tally.files) + "\nAgents updated: " + std::to_string(tally.agents);
     if (tally.worldCreatures != 0)
         text += "\nCreatures updated in saved worlds: " + std::to_string(tally.worldCreatures);
-    return text;
-}
-
-std::string batchWarningsText(const BatchRunTally& tally) {
-    std::string text;
-    for (const std::string& line : tally.warningLines) {
-        if (!text.empty()) text += "\n";
-        text += "- " + line;
-    }
     return text;
 }
 

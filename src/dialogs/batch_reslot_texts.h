@@ -67,7 +67,5 @@ struct BatchRunTally {
 
 std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount);
 std::string batchCompleteText(const BatchRunTally& tally);
-// "- " before each warning line, joined by line breaks; empty without warnings.
-std::string batchWarningsText(const BatchRunTally& tally);
 
 }  // namespace qv

@@ -1,8 +1,13 @@
 #include "dialogs/reslot_report.h"
 
+#include <wx/control.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
 #include <set>
 #include <utility>
 
+#include "dialogs/dialog_helpers.h"
 #include "plan/slot_mappings.h"
 
 namespace qv {
@@ -63,13 +68,23 @@ std::string reslotCompletionSummary(const ReslotResult& result) {
     return text;
 }
 
-std::string reslotWarningLines(const ReslotResult& result) {
+std::string warningBulletLines(const std::vector<std::string>& warnings) {
     std::string text;
-    for (const std::string& warning : result.warnings) {
+    for (const std::string& warning : warnings) {
         if (!text.empty()) text += "\n";
         text += "- " + warning;
     }
     return text;
+}
+
+void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return;
+    // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
+    auto* label =
+        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(warningBulletLines(warnings))));
+    label->SetForegroundColour(wxColour(160, 80, 0));
+    WrapLabel(label, 460);
+    sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 }
 
 std::string renamedFilesText(const ReslotResult& result) {

@@ -1,6 +1,6 @@
 // The texts and checks of a reslot run that need no window: the refusals of the rows' choices
-// before anything is scanned, the failure message and the completion report of the result.
-// Pure functions; nothing here fails.
+// before anything is scanned, the failure message and the completion report of the result; and
+// the warnings label that the single and the batch reslot reports share. Nothing here fails.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 
 #include "formats/genus.h"
 #include "records/operation_result.h"
+
+class wxSizer;
+class wxWindow;
 
 namespace qv {
 
@@ -36,8 +39,11 @@ ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows);
 std::string reslotFailureText(const ReslotResult& result);
 // The counts of the completion report.
 std::string reslotCompletionSummary(const ReslotResult& result);
-// One "- " line per warning.
-std::string reslotWarningLines(const ReslotResult& result);
+// "- " before each warning, joined by line breaks; empty without warnings.
+std::string warningBulletLines(const std::vector<std::string>& warnings);
+// The warnings as an orange label wrapped to the report's width, added to sizer; nothing without
+// warnings.
+void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<std::string>& warnings);
 // The renamed files, a "[folder]" section for every change of folder.
 std::string renamedFilesText(const ReslotResult& result);
 // "DS/Images" for the folder key "Images", "C3/Body Data" for "C3_Body Data"; a label stays as it is.

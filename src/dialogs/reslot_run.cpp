@@ -3,7 +3,6 @@
 #include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/collpane.h>
-#include <wx/control.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -96,13 +95,7 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY, wxString::FromUTF8(reslotCompletionSummary(result))), 0, wxALL, 10);
-    if (!result.warnings.empty()) {
-        auto* warnings =
-            new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(reslotWarningLines(result))));
-        warnings->SetForegroundColour(wxColour(160, 80, 0));
-        WrapLabel(warnings, 460);
-        sizer->Add(warnings, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    }
+    AddReslotWarningsLabel(&dialog, sizer, result.warnings);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using this breed.");
     restart->SetForegroundColour(*wxRED);
     sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -16,6 +16,7 @@
 
 #include "batch_reslot_fixture.h"
 #include "dialogs/batch_reslot_texts.h"
+#include "dialogs/reslot_report.h"
 
 namespace qv {
 namespace {
@@ -115,16 +116,16 @@ TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
     EXPECT_EQ(batchCompleteText(tally),
               "Reslotted 2 breeds.\n\nGenomes updated: 3\nFiles renamed: 8\nAgents updated: 1\n"
               "Creatures updated in saved worlds: 4");
-    EXPECT_EQ(batchWarningsText(tally), "- 64 (100): Alpha's tail draws from Norn A (0).\n- 6E (110): Check the body.");
+    EXPECT_EQ(warningBulletLines(tally.warningLines), "- 64 (100): Alpha's tail draws from Norn A (0).\n- 6E (110): Check the body.");
 
     BatchRunTally quiet;
     quiet.add("64 (100)", reslotOutcome(true, 1, 2, 0, 0));
     EXPECT_EQ(batchCompleteText(quiet),
-              "Reslotted 1 breed.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
-    EXPECT_EQ(batchWarningsText(quiet), "");
+              "Reslotted 1 breeds.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
+    EXPECT_EQ(warningBulletLines(quiet.warningLines), "");
     BatchRunTally lost;
     lost.add("6E (110)", reslotOutcome(false, 0, 0, 0, 0, {}, {}, "gone"));
-    EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breed.\n1 failed:\n\n- 6E (110): gone\n");
+    EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breeds.\n1 failed:\n\n- 6E (110): gone\n");
 }
 
 TEST_F(BatchReslotTest, PreviewListsBreedsTheirSlotsAndFiles) {

@@ -84,7 +84,7 @@ TEST(ReslotReport, CompletionCountsUseTheSingularOnlyForOne) {
               "Exported creature updated: 1\nCreatures updated in saved worlds: 1");
 
     result.warnings = {"This breed will look different after the move.\nHead uses Norn A (0).", "Second"};
-    EXPECT_EQ(reslotWarningLines(result),
+    EXPECT_EQ(warningBulletLines(result.warnings),
               "- This breed will look different after the move.\nHead uses Norn A (0).\n- Second");
 }
 
