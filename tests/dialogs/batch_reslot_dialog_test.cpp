@@ -204,6 +204,14 @@ TEST_F(BatchReslotTest, OnlyStockSlotsLeaveNothingToReslot) {
     dialog.UpdatePlan();
     EXPECT_EQ(dialog.m_messageLabel->GetLabel().utf8_string(), "No third-party slots available to reslot.");
     EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+
+    // Every plan reads the grid as it is now, not as it was when the dialog opened.
+    addBreed(genus::Norn, 1, "Bengal", {100});
+    addBreed(genus::Norn, 100, "");
+    dialog.UpdatePlan();
+    EXPECT_TRUE(dialog.m_summaryLabel->GetLabel().utf8_string().starts_with("Slots needed: 1\n"))
+        << dialog.m_summaryLabel->GetLabel();
+    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
 }
 
 TEST_F(BatchReslotTest, CommandHandsOverOrShowsTheDialog) {
