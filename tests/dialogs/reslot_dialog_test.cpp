@@ -250,8 +250,12 @@ TEST_F(ReslotDialogTest, RefusalsAndAFailedRunLeaveEverythingInPlace) {
     world.ds.add("Images", "a0028.c16", "someone else's head");
     const test::TreeSnapshot blocked = world.snapshot();
     int slotBefore = -1;
+    bool decline = false, asked = false;
     r.onDialog = [&](wxDialog* d) {
-        if (d->GetTitle() == "Creatures Will Be Affected") return static_cast<int>(wxID_OK);
+        if (d->GetTitle() == "Creatures Will Be Affected") {
+            asked = true;
+            return static_cast<int>(decline ? wxID_CANCEL : wxID_OK);
+        }
         auto* dialog = dynamic_cast<ReslotDialog*>(d);
         if (!dialog || dialog->m_rows.empty()) return static_cast<int>(wxID_CANCEL);
 
@@ -263,6 +267,14 @@ TEST_F(ReslotDialogTest, RefusalsAndAFailedRunLeaveEverythingInPlace) {
 
         chooseSlot(*dialog, 0, test::NewSlot);
         slotBefore = dialog->m_rows[0].slotChoice->GetSelection();
+        // Declining the saved-world question ends the run with nothing more shown.
+        decline = true;
+        const std::size_t messagesBefore = r.messages.size();
+        EXPECT_FALSE(dialog->RunReslot());
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(r.messages.size(), messagesBefore);
+        decline = false;
+
         EXPECT_FALSE(dialog->RunReslot());
         EXPECT_EQ(r.messages.back().caption, "Error");
         EXPECT_TRUE(r.messages.back().text.StartsWith("Reslot failed: ")) << r.messages.back().text;
