@@ -298,6 +298,62 @@ TEST_F(MainWindowTest, SettingsDialogRoundTrip) {
     EXPECT_EQ(scannedDs.genetics, other.genetics());
 }
 
+TEST_F(MainWindowTest, MenuItemsAndTopButtonsReachTheirCommands) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    ASSERT_EQ(scans, 1);
+
+    struct Item {
+        int id;
+        const char* menu;
+        const char* label;
+        const char* help;
+    };
+    const Item items[] = {
+        {ID_Refresh, "&File", "&Refresh\tF5", "Rescan game directories"},
+        {wxID_EXIT, "&File", "E&xit\tAlt+F4", "Exit the application"},
+        {wxID_PREFERENCES, "&Edit", "Settings...", "Configure application settings"},
+        {ID_InstallFromFile, "&Install", "From &File...", "Install a breed from an agent file or ZIP archive"},
+        {ID_InstallFromFolder, "&Install", "From &Folder...", "Install a breed from a folder"},
+        {wxID_ABOUT, "&Help", "&About...", "About Quorvane"},
+    };
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.label);
+        wxMenu* menu = nullptr;
+        wxMenuItem* found = bar->FindItem(item.id, &menu);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(bar->GetMenuLabel(static_cast<std::size_t>(bar->FindMenu(wxMenuItem::GetLabelText(item.menu)))),
+                  item.menu);
+        EXPECT_EQ(bar->GetMenu(static_cast<std::size_t>(bar->FindMenu(wxMenuItem::GetLabelText(item.menu)))), menu);
+        EXPECT_EQ(found->GetItemLabel(), item.label);
+        EXPECT_EQ(found->GetHelp(), item.help);
+    }
+
+    auto send = [frame](wxEventType type, int id) {
+        wxCommandEvent event(type, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    };
+    // The Refresh menu item and button rescan; the Settings item and button open the dialog.
+    send(wxEVT_MENU, ID_Refresh);
+    EXPECT_EQ(scans, 2);
+    send(wxEVT_BUTTON, ID_RefreshButton);
+    EXPECT_EQ(scans, 3);
+    send(wxEVT_MENU, wxID_PREFERENCES);
+    send(wxEVT_BUTTON, ID_SettingsButton);
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, (std::vector<wxString>{"Settings", "Settings"}));
+    EXPECT_EQ(scans, 3);  // cancelled: nothing rescanned
+
+    // Exit closes the window through its close handler, which keeps the visible genus.
+    frame->SelectGenusPage(2);
+    send(wxEVT_MENU, wxID_EXIT);
+    EXPECT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
+    EXPECT_EQ(AppSettings::instance().lastGenus, genus::Ettin);
+}
+
 TEST_F(MainWindowTest, OpenConfigFolderUsesAnArgumentVector) {
     std::vector<std::vector<std::string>> started;
     setExternalCommandStarter([&](const std::vector<std::string>& argv) {

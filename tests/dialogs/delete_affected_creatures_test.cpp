@@ -69,6 +69,12 @@ TEST(AffectedCreaturesPrompt, DeleteMessages) {
          "\nA saved-worlds folder could not be read, so its worlds were not checked:\n  - /w/Locked (Permission "
          "denied)\n\n1 exported creature in My Creatures also uses this breed:\n  - Bob.creature\nThese exports "
          "will remain unchanged and may use different artwork when imported.\n\nContinue with deleting this breed?"},
+        {"affected genomes and only a world without genetics",
+         scanOf({source("Albia", {Spotty}), unreadableSource("Broken")}), std::nullopt, "Creatures Will Be Affected",
+         "1 genome in saved worlds references this breed slot. It may belong to a creature, an egg, or an unborn "
+         "creature.\n\nThis creature will remain in its world and use fallback artwork.\n\nAffected worlds:\n"
+         "  - Albia: 1\n\n0 genome files could not be read in this world:\n  - Broken\n\nContinue with deleting this "
+         "breed?"},
         {"only a world without genetics", scanOf({unreadableSource("Broken")}), std::nullopt,
          "Some Worlds Could Not Be Checked",
          "The scan found no affected creatures in the worlds it could check.\n\nSome worlds could not be checked:\n"
