@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/services/text_paths.h"
+#include "base/paths.h"
 #include "base/text.h"
 #include "dialogs/install_texts.h"
 #include "formats/breed_file_name.h"
@@ -118,6 +119,17 @@ void analysePray(PackageScan& scan, const fs::Path& source) {
     checkSlots(scan, facts);
 }
 
+// The files the folder install takes: regular ones, and links that lead to a regular file
+// without leaving the package. Anything else would be listed here but never installed.
+bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) {
+    if (entry.type == fs::FileType::regular) return true;
+    if (entry.type != fs::FileType::symlink && entry.type != fs::FileType::unknown &&
+        entry.type != fs::FileType::none)
+        return false;
+    std::error_code ec;
+    return fs::status(entry.path, ec).isRegular() && !ec && resolvesWithinFolder(root, entry.path);
+}
+
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
                           const VariantSelection& selection) {
     const std::string name = entry.path.filename().string();
@@ -158,12 +170,7 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
 
     GenomeFacts facts;
     for (const fs::WalkEntry& entry : entries) {
-        if (entry.type == fs::FileType::symlink) {
-            std::error_code linkEc;
-            if (!fs::status(entry.path, linkEc).isRegular()) continue;
-        } else if (entry.type != fs::FileType::regular) {
-            continue;
-        }
+        if (!installerTakes(entry, root)) continue;
         const std::string name = entry.path.filename().string();
         const std::string lower = toLowerAscii(name);
         const std::string ext = lowerExtension(lower);

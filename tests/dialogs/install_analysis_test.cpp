@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
@@ -176,6 +177,30 @@ TEST(InstallAnalysis, FolderPackageWithAgentsAndRepeatedGenomes) {
     // Two genomes, the sprite, the agent's body data and the background.
     EXPECT_EQ(scan.fileCount, 5u);
     EXPECT_TRUE(hasSlot(scan, genus::Norn, 23));
+}
+
+// The folder install takes a linked file only when the link stays inside the package; the
+// analysis must not list, count or plan slots for one it will not install.
+TEST(InstallAnalysis, LinksOutOfTheFolderPackageAreLeftOut) {
+    TempDir tmp;
+    const fs::Path root = tmp / "pkg";
+    writeBytes(root / "a00x.c16", "head");
+    writeBytes(root / "inside" / "b00x.att", "body");
+    writeBytes(tmp / "elsewhere" / "other.gen", genomeWithGenes({{region::Head, 40, 1}}, genus::Grendel));
+    std::error_code ec;
+    std::filesystem::create_symlink(tmp / "elsewhere" / "other.gen", root / "other.gen", ec);
+    ASSERT_FALSE(ec);
+    std::filesystem::create_symlink(root / "inside" / "b00x.att", root / "linked.att", ec);
+    ASSERT_FALSE(ec);
+
+    const PackageScan scan = analyseFolder(root);
+    ASSERT_TRUE(scan.ok) << scan.status;
+    EXPECT_TRUE(scan.genomeFiles.empty());
+    EXPECT_FALSE(hasSlot(scan, genus::Grendel, 40));
+    EXPECT_EQ(std::count(scan.packageFiles.begin(), scan.packageFiles.end(),
+                         std::pair<std::string, std::string>{"linked.att", "Body Data"}),
+              1);
+    EXPECT_EQ(scan.fileCount, 3u);
 }
 
 TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {

@@ -314,6 +314,7 @@ TEST_F(InstallDialogTest, MyAgentsClashes) {
         int preferredSlot;
         wxString caption;
         wxString text;
+        bool noBackupFolder = false;  // backups on, but nowhere to keep them
     };
     const Case cases[] = {
         {"a file no breed owns", false, 40, "Agent File Conflict",
@@ -324,9 +325,14 @@ TEST_F(InstallDialogTest, MyAgentsClashes) {
         {"the egg agent of the breed being replaced", true, 26, "Replace This Breed's Agent?",
          "Replace 'mybreed.agents' in My Agents? It's the agent for Spotty at Norn 1A (26). The existing file will be "
          "backed up."},
+        {"the breed's own agent without a backup folder", true, 26, "Replace This Breed's Agent?",
+         "Replace 'mybreed.agents' in My Agents? It's the agent for Spotty at Norn 1A (26). Backups are off. The "
+         "existing file can't be restored.",
+         true},
     };
     for (const Case& c : cases) {
         DialogRecorder::instance().reset();
+        AppSettings::instance().backupDirectory = c.noBackupFolder ? fs::Path() : tmp / "backups";
         frame->m_slotGrid.clear(genus::Norn, 26);
         if (c.ownedBySlot26)
             frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
@@ -343,6 +349,28 @@ TEST_F(InstallDialogTest, MyAgentsClashes) {
         EXPECT_TRUE(namesIn(ds.images()).empty()) << c.name;
         EXPECT_EQ(test::readBytes(ds.myAgents() / "mybreed.agents"), "older agent") << c.name;
     }
+}
+
+TEST_F(InstallDialogTest, AGenusWithoutFreeSlotsLeavesTheRowWithoutATarget) {
+    BreedInfo official;
+    official.state = BreedState::Official;
+    for (int s = 0; s < SlotCount; ++s) frame->m_slotGrid.set(genus::Ettin, static_cast<std::uint8_t>(s), official);
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        selectClientData(d.m_rows[0].genusChoice, genus::Ettin + 1);
+        EXPECT_EQ(d.m_rows[0].slotChoice->GetCount(), 0u);
+        EXPECT_EQ(d.m_rows[0].slotChoice->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(d.m_statusTextValue, "There aren't enough free slots for this breed. Choose another target genus.");
+        EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+        click(&d, wxID_OK);  // the handler checks the rows itself
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+    });
+    const auto& messages = DialogRecorder::instance().messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text, "Select a target slot for Norn X (23).");
+    EXPECT_TRUE(namesIn(ds.images()).empty());
 }
 
 TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
