@@ -10,6 +10,9 @@ namespace {
 
 std::string countText(std::size_t n) { return std::to_string(n); }
 
+// Counts take the singular only for exactly one ("1 breed", "0 breeds").
+std::string breedCount(std::size_t n) { return countText(n) + (n == 1 ? " breed" : " breeds"); }
+
 std::string genusAndSlot(SlotKey key) { return genusName(key.first) + " " + slotDisplayText(key.second); }
 
 }  // namespace
@@ -111,7 +114,7 @@ void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result)
 }
 
 std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount) {
-    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + countText(jobCount) + " breeds.\n" +
+    std::string text = "Reslotted " + countText(tally.succeeded) + " of " + breedCount(jobCount) + ".\n" +
                        countText(tally.failed) + " failed:\n\n";
     for (const std::string& line : tally.failureLines) text += "- " + line + "\n";
     if (!tally.warningLines.empty()) {
@@ -123,7 +126,7 @@ std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount
 
 std::string batchCompleteText(const BatchRunTally& tally) {
     std::string text =
-        "Reslotted " + countText(tally.succeeded) + " breeds.\n\nGenomes updated: " + std::to_string(tally.genomes) +
+        "Reslotted " + breedCount(tally.succeeded) + ".\n\nGenomes updated: " + std::to_string(tally.genomes) +
         "\nFiles renamed: " + std::to_string(tally.files) + "\nAgents updated: " + std::to_string(tally.agents);
     if (tally.worldCreatures != 0)
         text += "\nCreatures updated in saved worlds: " + std::to_string(tally.worldCreatures);

@@ -121,11 +121,11 @@ TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
     BatchRunTally quiet;
     quiet.add("64 (100)", reslotOutcome(true, 1, 2, 0, 0));
     EXPECT_EQ(batchCompleteText(quiet),
-              "Reslotted 1 breeds.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
+              "Reslotted 1 breed.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
     EXPECT_EQ(warningBulletLines(quiet.warningLines), "");
     BatchRunTally lost;
     lost.add("6E (110)", reslotOutcome(false, 0, 0, 0, 0, {}, {}, "gone"));
-    EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breeds.\n1 failed:\n\n- 6E (110): gone\n");
+    EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breed.\n1 failed:\n\n- 6E (110): gone\n");
 }
 
 TEST_F(BatchReslotTest, PreviewListsBreedsTheirSlotsAndFiles) {
