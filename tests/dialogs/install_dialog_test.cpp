@@ -27,22 +27,8 @@ using test::DialogRecorder;
 using test::genomeWithGenes;
 using test::PrayBuilder;
 using test::TagBlockBuilder;
+using test::gameDirectoriesOf;
 using test::writeBytes;
-
-GameDirectories directoriesOf(const test::GameTree& tree) {
-    GameDirectories d;
-    d.genetics = tree.genetics();
-    d.images = tree.images();
-    d.bodyData = tree.bodyData();
-    d.resourceFiles = tree.myAgents();
-    d.worlds = tree.worlds();
-    d.exportedCreatures = tree.myCreatures();
-    d.overlayData = tree.overlayData();
-    d.sounds = tree.folder("Sounds");
-    d.catalogue = tree.folder("Catalogue");
-    d.backgrounds = tree.folder("Backgrounds");
-    return d;
-}
 
 // An egg agent of a breed whose genes name slots X (23) and, when asked, Y (24) of the genus,
 // with a head sprite and body data for each.
@@ -127,7 +113,7 @@ protected:
         s.backupEnabled = true;
         s.backupDirectory = tmp / "backups";
         frame = new MainFrame("Quorvane");
-        frame->m_dsDirs = directoriesOf(ds);
+        frame->m_dsDirs = gameDirectoriesOf(ds);
         BreedInfo official;
         official.state = BreedState::Official;
         official.name = "Bruin";

@@ -14,7 +14,7 @@
 namespace qv {
 namespace {
 
-using test::directoriesOf;
+using test::gameDirectoriesOf;
 using test::GameTree;
 using test::genomeWithGenes;
 using test::PrayBuilder;
@@ -73,7 +73,7 @@ std::vector<std::string> recordedFiles(const InstallManifest& m) {
 struct Fixture {
     TempDir tmp;
     GameTree ds{tmp.path()};
-    GameDirectories dirs = directoriesOf(ds);
+    GameDirectories dirs = gameDirectoriesOf(ds);
     BackupPolicy backup{tmp / "backups", true};
     SlotGrid grid;
     fs::Path agent = tmp / "downloads" / "mybreed.agents";

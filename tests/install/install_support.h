@@ -10,21 +10,6 @@
 
 namespace qv::test {
 
-inline GameDirectories directoriesOf(const GameTree& tree) {
-    GameDirectories d;
-    d.genetics = tree.genetics();
-    d.images = tree.images();
-    d.bodyData = tree.bodyData();
-    d.resourceFiles = tree.myAgents();
-    d.worlds = tree.worlds();
-    d.exportedCreatures = tree.myCreatures();
-    d.overlayData = tree.overlayData();
-    d.sounds = tree.folder("Sounds");
-    d.catalogue = tree.folder("Catalogue");
-    d.backgrounds = tree.folder("Backgrounds");
-    return d;
-}
-
 inline BreedInfo customBreed(Genus genus, std::uint8_t slot, std::string name, std::string agentFile = {},
                              bool inDS = true, bool ownEgg = true) {
     BreedInfo b;

@@ -14,7 +14,7 @@ namespace qv {
 namespace {
 
 using test::customBreed;
-using test::directoriesOf;
+using test::gameDirectoriesOf;
 using test::GameTree;
 using test::TempDir;
 
@@ -50,7 +50,7 @@ void recordAgent(const fs::Path& root, SlotKey at, const std::string& key, const
 TEST(MyAgentsConflict, FindsTheFileIgnoringCaseAndNamesItsOwner) {
     TempDir tmp;
     GameTree ds(tmp.path());
-    const GameDirectories dirs = directoriesOf(ds);
+    const GameDirectories dirs = gameDirectoriesOf(ds);
     ds.add("My Agents", "Breed.agents", "agent bytes");
     ds.add("My Agents", "loose.agents", "someone's");
     const std::string sha = sha1OfFile(ds.myAgents() / "Breed.agents");
@@ -105,7 +105,7 @@ TEST(MyAgentsConflict, FindsTheFileIgnoringCaseAndNamesItsOwner) {
 TEST(MyAgentsConflict, AFolderPackageReportsAnotherBreedsEggAgentWhereverItComes) {
     TempDir tmp;
     GameTree ds(tmp.path());
-    const GameDirectories dirs = directoriesOf(ds);
+    const GameDirectories dirs = gameDirectoriesOf(ds);
     for (const char* name : {"own.agents", "loose.agents", "theirs.agents"}) ds.add("My Agents", name);
     SlotGrid grid;
     grid.set(0, 40, customBreed(0, 40, "Mine", "own.agents"));

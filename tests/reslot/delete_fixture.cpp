@@ -1,6 +1,7 @@
 #include "reslot/delete_fixture.h"
 
 #include "records/sha1.h"
+#include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
 #include "support/temp_dir.h"
@@ -8,21 +9,6 @@
 namespace qv::test {
 
 namespace {
-
-GameDirectories dirsOf(const GameTree& tree) {
-    GameDirectories d;
-    d.genetics = tree.genetics();
-    d.images = tree.images();
-    d.bodyData = tree.bodyData();
-    d.resourceFiles = tree.myAgents();
-    d.worlds = tree.worlds();
-    d.exportedCreatures = tree.myCreatures();
-    d.overlayData = tree.overlayData();
-    d.sounds = tree.folder("Sounds");
-    d.catalogue = tree.folder("Catalogue");
-    d.backgrounds = tree.folder("Backgrounds");
-    return d;
-}
 
 void addPrefixed(TreeSnapshot& into, const std::string& prefix, const std::filesystem::path& root) {
     for (auto& [path, entry] : snapshotTree(root).entries) into.entries[prefix + path] = entry;
@@ -49,7 +35,7 @@ std::string agentWithEgg(const std::string& genome, const std::vector<std::strin
 }
 
 DeleteGame::DeleteGame(const std::filesystem::path& b)
-    : base(b), ds(b, "Docking Station"), c3(b, "Creatures 3"), dsDirs(dirsOf(ds)), c3Dirs(dirsOf(c3)) {
+    : base(b), ds(b, "Docking Station"), c3(b, "Creatures 3"), dsDirs(gameDirectoriesOf(ds)), c3Dirs(gameDirectoriesOf(c3)) {
     backup.folder = base / "backups";
     backup.enabled = true;
     std::string genome = genomeWithGenes({{0, BreedSlot, 0}, {1, BreedSlot, 0}, {2, LinkedSlotC9, 0}});

@@ -47,4 +47,19 @@ void GameTree::appendConfig(std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+GameDirectories gameDirectoriesOf(const GameTree& tree) {
+    GameDirectories d;
+    d.genetics = tree.genetics();
+    d.images = tree.images();
+    d.bodyData = tree.bodyData();
+    d.resourceFiles = tree.myAgents();
+    d.worlds = tree.worlds();
+    d.exportedCreatures = tree.myCreatures();
+    d.overlayData = tree.overlayData();
+    d.sounds = tree.folder("Sounds");
+    d.catalogue = tree.folder("Catalogue");
+    d.backgrounds = tree.folder("Backgrounds");
+    return d;
+}
+
 }  // namespace qv::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/machine_config.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -42,5 +43,8 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// The game's folders as machine.cfg would name all ten of them.
+GameDirectories gameDirectoriesOf(const GameTree& tree);
 
 }  // namespace qv::test
