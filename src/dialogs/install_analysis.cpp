@@ -44,6 +44,21 @@ std::string spriteOrBodyLabel(const std::string& name, const char* label) {
     return label;
 }
 
+// A package file that is no genome (and, in a folder, no agent): its folder by name.
+void classifyOtherFile(PackageScan& scan, const std::string& name, const std::string& lower, const std::string& ext) {
+    if (isSpriteExtension(ext)) {
+        addFile(scan, name, spriteOrBodyLabel(name, "Images"));
+    } else if (isBodyDataExtension(ext)) {
+        addFile(scan, name, spriteOrBodyLabel(name, "Body Data"));
+    } else if (isExportedCreatureName(lower)) {
+        addFile(scan, name, "My Creatures");
+        scan.creatureFiles.push_back(name);
+    } else {
+        const std::string key = extraFolderKey(lower);
+        addFile(scan, name, key.empty() ? std::string("Not installed") : key);
+    }
+}
+
 // One PRAY FILE block, or a block inside an agent of a folder package.
 void classifyBlock(PackageScan& scan, GenomeFacts& facts, const PrayBlock& block, const std::string& genomeWarning) {
     const std::string name = blockName(block);
@@ -59,16 +74,8 @@ void classifyBlock(PackageScan& scan, GenomeFacts& facts, const PrayBlock& block
             addFile(scan, name, "Not installed");
             scan.warnings.push_back(name + genomeWarning);
         }
-    } else if (isSpriteExtension(ext)) {
-        addFile(scan, name, spriteOrBodyLabel(name, "Images"));
-    } else if (isBodyDataExtension(ext)) {
-        addFile(scan, name, spriteOrBodyLabel(name, "Body Data"));
-    } else if (isExportedCreatureName(lower)) {
-        addFile(scan, name, "My Creatures");
-        scan.creatureFiles.push_back(name);
     } else {
-        const std::string key = extraFolderKey(lower);
-        addFile(scan, name, key.empty() ? std::string("Not installed") : key);
+        classifyOtherFile(scan, name, lower, ext);
     }
 }
 
@@ -191,18 +198,10 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
             }
             facts.take(info);
             addFile(scan, name, "Genetics");
-        } else if (isSpriteExtension(ext)) {
-            addFile(scan, name, spriteOrBodyLabel(name, "Images"));
-        } else if (isBodyDataExtension(ext)) {
-            addFile(scan, name, spriteOrBodyLabel(name, "Body Data"));
-        } else if (isExportedCreatureName(lower)) {
-            addFile(scan, name, "My Creatures");
-            scan.creatureFiles.push_back(name);
         } else if (isAgentExtension(ext)) {
             analyseAgentInFolder(scan, facts, entry, root, selection);
         } else {
-            const std::string key = extraFolderKey(lower);
-            addFile(scan, name, key.empty() ? std::string("Not installed") : key);
+            classifyOtherFile(scan, name, lower, ext);
         }
     }
     if (walkError) {

@@ -15,6 +15,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "app/services/settings.h"
 #include "gui_test_main.h"
+#include "install/install_support.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
@@ -50,17 +51,6 @@ std::string breedAgent(Genus g, bool twoSlots, int declaredGenus = -1) {
     pray.block("FILE", "a" + digit + "0x.c16", "head x").block("FILE", "b" + digit + "0x.att", "body x");
     if (twoSlots) pray.block("FILE", "a" + digit + "0y.c16", "head y");
     return pray.str();
-}
-
-BreedInfo thirdParty(Genus g, std::uint8_t slot, std::string name, std::string agentFile = {}) {
-    BreedInfo b;
-    b.genus = g;
-    b.slot = slot;
-    b.state = BreedState::ThirdParty;
-    b.name = std::move(name);
-    b.presentInDS = true;
-    if (!agentFile.empty()) b.agentFiles.push_back({agentFile, "egg", true, true});
-    return b;
 }
 
 bool hasStaticText(wxWindow* window, const wxString& label) {
@@ -282,7 +272,7 @@ TEST_F(InstallDialogTest, GenusNoteAndSwitchButton) {
 }
 
 TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {
-    frame->m_slotGrid.set(genus::Norn, 40, thirdParty(genus::Norn, 40, "Spotty"));
+    frame->m_slotGrid.set(genus::Norn, 40, test::customBreed(genus::Norn, 40, "Spotty"));
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
     runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
         ASSERT_EQ(d.m_rows.size(), 1u);
@@ -321,7 +311,7 @@ TEST_F(InstallDialogTest, MyAgentsClashes) {
         AppSettings::instance().backupDirectory = c.noBackupFolder ? fs::Path() : tmp / "backups";
         frame->m_slotGrid.clear(genus::Norn, 26);
         if (c.ownedBySlot26)
-            frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
+            frame->m_slotGrid.set(genus::Norn, 26, test::customBreed(genus::Norn, 26, "Spotty", "mybreed.agents"));
         ds.add("My Agents", "mybreed.agents", "older agent");
         DialogRecorder::instance().messageAnswers = {wxID_NO};
         const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
@@ -504,7 +494,7 @@ TEST_F(InstallDialogTest, InstallingAgainOffersTheEarlierSlot) {
 }
 
 TEST_F(InstallDialogTest, ReplacingTheBreedsOwnAgentKeepsABackup) {
-    frame->m_slotGrid.set(genus::Norn, 26, thirdParty(genus::Norn, 26, "Spotty", "mybreed.agents"));
+    frame->m_slotGrid.set(genus::Norn, 26, test::customBreed(genus::Norn, 26, "Spotty", "mybreed.agents"));
     ds.add("My Agents", "mybreed.agents", "older agent");
     DialogRecorder::instance().messageAnswers = {wxID_YES};
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
