@@ -44,7 +44,7 @@ struct CommitFixture {
         result.filesInstalled = 3;
         return ok;
     }
-    void seed() {
+    void writeExistingFiles() {
         writeBytes(genetics / "A.GEN", "old genome");
         writeBytes(images / "b07a.c16", "unchanged");
         writeBytes(game / "Images" / "keep.c16", "keep");
@@ -55,7 +55,7 @@ const std::vector<GenusSlotMapping> Mappings = {{0, 5, 0, 7, std::nullopt}, {0, 
 
 TEST(CommitInstall, MergesTheWritesIntoTheRecordOfThePrimarySlot) {
     CommitFixture f;
-    f.seed();
+    f.writeExistingFiles();
     const std::string kept = (f.policy.folder / "old" / "Genetics" / "A.GEN").string();
     writeBytes(kept, "older genome");
     InstallManifest stored;
@@ -124,7 +124,7 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
     };
     for (const Case& c : cases) {
         CommitFixture f;
-        f.seed();
+        f.writeExistingFiles();
         const auto before = snapshotTree(f.game);
         InstallResult result;
         InstallWriter writer(f.tmp / "backups" / "stamp", result.failures);
@@ -157,7 +157,7 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
 TEST(CommitInstall, RollbackRestoresAFileThatASecondWriteChanged) {
     for (bool backups : {true, false}) {
         CommitFixture f;
-        f.seed();
+        f.writeExistingFiles();
         InstallResult result;
         {
             InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
@@ -191,7 +191,7 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
         for (unsigned n = 1;; ++n) {
             CommitFixture f;
             f.policy.enabled = backups;
-            f.seed();
+            f.writeExistingFiles();
             const auto before = snapshotTree(f.game);
             InstallResult result;
             bool committed = false;
@@ -235,7 +235,7 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
         for (fs::Op op : {fs::Op::Copy, fs::Op::Remove, fs::Op::Status, fs::Op::Read, fs::Op::Open}) {
             for (unsigned n = 1;; ++n) {
                 CommitFixture f;
-                f.seed();
+                f.writeExistingFiles();
                 const auto before = snapshotTree(f.game);
                 InstallResult result;
                 bool fired = false;

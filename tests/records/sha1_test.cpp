@@ -14,8 +14,8 @@ namespace {
 using test::TempDir;
 using test::writeBytes;
 
-std::string randomBytes(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
+std::string randomBytes(std::size_t n, unsigned stream) {
+    std::mt19937 gen(stream);
     std::string s(n, '\0');
     for (char& c : s) c = static_cast<char>(gen() & 0xFF);
     return s;
@@ -61,9 +61,9 @@ TEST(Sha1, SplitUpdatesGiveTheSameHashAsOneUpdate) {
 
 TEST(Sha1, FilesMatchTheReferenceToolAtEveryBlockAndChunkBoundary) {
     TempDir dir;
-    unsigned seed = 1;
+    unsigned stream = 1;
     for (std::size_t size : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 65535u, 65536u, 65537u, 1048579u}) {
-        const std::string data = randomBytes(size, seed++);
+        const std::string data = randomBytes(size, stream++);
         const fs::Path file = dir / ("f" + std::to_string(size));
         writeBytes(file, data);
         const Sha1Hex got = sha1OfFile(file);

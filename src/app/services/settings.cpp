@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/services/text_paths.h"
 #include "base/decimal_pair.h"
@@ -172,15 +173,10 @@ bool sameFolder(const fs::Path& a, const fs::Path& b) {
 
 // A private folder beside the destination, so the copy is never seen half-written under its name.
 bool makeMigrationFolder(const fs::Path& parent, fs::Path& folder) {
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uint64_t seed =
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&folder)) ^ static_cast<std::uint64_t>(std::rand());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".migration-";
-        for (int i = 0; i < 6; ++i) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            name += Letters[(seed >> 33) % (sizeof(Letters) - 1)];
-        }
+    // The folder is created exclusively, so a name taken by anything else (a link too) is skipped.
+    const std::string stem = ".migration-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string name = stem + std::to_string(attempt);
         std::error_code ec;
         if (fs::createDirectory(parent / name, ec)) {
             folder = parent / name;
