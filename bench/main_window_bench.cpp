@@ -79,17 +79,6 @@ struct LargeTree {
         for (char part : {'a', 'b', 'c'}) touch(tree.bodyData() / qv::composeBreedFileName(part, genus, 4, slot, "att"));
     }
 
-    qv::GameDirectories directories(const qv::test::GameTree& tree) const {
-        qv::GameDirectories dirs;
-        dirs.genetics = tree.genetics();
-        dirs.images = tree.images();
-        dirs.bodyData = tree.bodyData();
-        dirs.resourceFiles = tree.myAgents();
-        dirs.overlayData = tree.overlayData();
-        dirs.worlds = tree.worlds();
-        dirs.exportedCreatures = tree.myCreatures();
-        return dirs;
-    }
 };
 
 LargeTree& largeTree() {
@@ -147,7 +136,7 @@ void closeWindows() {
 
 void scanLargeTree(benchmark::State& state) {
     LargeTree& tree = largeTree();
-    const qv::GameDirectories ds = tree.directories(tree.ds), c3 = tree.directories(tree.c3);
+    const qv::GameDirectories ds = qv::test::gameDirectoriesOf(tree.ds), c3 = qv::test::gameDirectoriesOf(tree.c3);
     for (auto _ : state) {
         qv::ScanResult result = qv::BreedScanner::scan(ds, &c3, {}, tree.ds.root() / "Backups");
         benchmark::DoNotOptimize(result.grid.referencedSlots.size());

@@ -37,7 +37,7 @@ protected:
         s.dsDirectory = ds.root();
         s.c3Directory.clear();
         frame = new MainFrame("Quorvane");
-        frame->m_dsDirs = gameDirsOf(ds);
+        frame->m_dsDirs = gameDirectoriesOf(ds);
     }
     void TearDown() override {
         setBatchReslotFunction(nullptr);

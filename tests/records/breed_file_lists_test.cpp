@@ -34,7 +34,7 @@ InstalledFileRecord recorded(std::string key, std::string name) {
 TEST(ListBreedFiles, ListsFolderByFolderWithLabelsAndOnlyRecordedStockOverlays) {
     TempDir dir;
     GameTree ds(dir.path(), "Docking Station"), c3(dir.path(), "Creatures 3");
-    GameDirectories dsDirs = test::gameDirsOf(ds), c3Dirs = test::gameDirsOf(c3);
+    GameDirectories dsDirs = test::gameDirectoriesOf(ds), c3Dirs = test::gameDirectoriesOf(c3);
     ds.addBreedFiles({"a00a.att", "a00a.c16", "a00b.c16"});
     ds.add("Overlay Data", "over_a00a.c16");
     ds.add("Overlay Data", "over_b00a.c16");

@@ -45,16 +45,6 @@ void store(const fs::Path& root, SlotKey at, const InstallManifest& m) {
     ASSERT_TRUE(writeManifest(copy, root, at.first, at.second));
 }
 
-GameDirectories dirsOf(const GameTree& tree) {
-    GameDirectories d;
-    d.genetics = tree.genetics();
-    d.images = tree.images();
-    d.bodyData = tree.bodyData();
-    d.resourceFiles = tree.myAgents();
-    d.overlayData = tree.overlayData();
-    return d;
-}
-
 TEST(InstallRecordClaims, FilesClaimUnlessTheyReplacedOrAreStockAndSlotLinesAddNonStockSlots) {
     // Norn 26 through a file; Norn 27 only through a replacing file; Norn 3 is stock.
     InstallManifest m = manifest({file("Images", "a001a.c16"), file("Images", "a001b.c16", HashA, true),
@@ -113,7 +103,7 @@ TEST(InstallRecordQueries, OwnershipKeepsSlotsWhoseFilesAreUnchangedOrCannotBeLo
           manifest({file("Images", "a001a.c16", sha1OfFile(sprite)), file("Images", "a001b.c16", HashA),
                     file("C3_Images", "a001c.c16", HashA), file("Images", "a001d.c16", HashA)},
                    {{0, 40}}));
-    SlotOwnership ownership = recordSlotOwnership(root, dirsOf(tree), nullptr);
+    SlotOwnership ownership = recordSlotOwnership(root, gameDirectoriesOf(tree), nullptr);
     // 26 unchanged, 27 changed, 28 under a C3 key with no C3 folders, 29 missing.
     const SlotKey own{0, 26};
     EXPECT_EQ(ownership.intact[own], (SlotSet{{0, 26}, {0, 28}}));
@@ -121,7 +111,7 @@ TEST(InstallRecordQueries, OwnershipKeepsSlotsWhoseFilesAreUnchangedOrCannotBeLo
 
     std::map<SlotKey, SlotSet> bySlot{{{0, 26}, {{0, 26}, {0, 27}}}, {{1, 5}, {{1, 6}}}, {{2, 7}, {{2, 8}}}};
     EXPECT_EQ(slotsClaimedByOthers(bySlot, 0, 26), (SlotSet{{1, 6}, {2, 8}}));
-    EXPECT_TRUE(recordSlotOwnership("", dirsOf(tree), nullptr).claimed.empty());
+    EXPECT_TRUE(recordSlotOwnership("", gameDirectoriesOf(tree), nullptr).claimed.empty());
 }
 
 TEST(InstallRecordQueries, RecordedContentMatchesWrittenOrReplacedContent) {

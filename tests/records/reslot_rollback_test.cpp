@@ -18,7 +18,7 @@ struct Game {
     TempDir dir;
     test::ScopedTempFolder temp{dir / "tmp"};
     GameTree ds{dir.path()};
-    GameDirectories dirs = test::gameDirsOf(ds);
+    GameDirectories dirs = test::gameDirectoriesOf(ds);
     Game() { sfs::create_directories(dir / "tmp"); }
     void move(const std::string& folder, const std::string& from, const std::string& to) {
         sfs::rename(ds.folder(folder) / from, ds.folder(folder) / to);
@@ -113,7 +113,7 @@ TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
     // Folders are handled in the order of their labels: C3 before DS.
     Game g;
     GameTree c3(g.dir.path(), "Creatures 3");
-    GameDirectories c3Dirs = test::gameDirsOf(c3);
+    GameDirectories c3Dirs = test::gameDirectoriesOf(c3);
     std::vector<FileFailure> failures;
     UndoFolder undo;
     rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}, {"a00a.c16", "a00b.c16", "C3_Images"}}, {}, {}, {}, {},

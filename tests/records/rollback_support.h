@@ -14,18 +14,6 @@
 
 namespace qv::test {
 
-inline GameDirectories gameDirsOf(const GameTree& tree) {
-    GameDirectories d;
-    d.genetics = tree.genetics();
-    d.images = tree.images();
-    d.bodyData = tree.bodyData();
-    d.resourceFiles = tree.myAgents();
-    d.worlds = tree.worlds();
-    d.exportedCreatures = tree.myCreatures();
-    d.overlayData = tree.overlayData();
-    return d;
-}
-
 // Points the system's temporary folder at the given path for the life of the object.
 class ScopedTempFolder {
 public:

@@ -110,7 +110,7 @@ TEST(StagedRemovalRollback, ADeleteRolledBackLeavesTheGameAsItWasOrSaysWhy) {
         for (unsigned n = 1;; ++n) {
             TempDir dir;
             GameTree ds(dir.path());
-            GameDirectories dirs = test::gameDirsOf(ds);
+            GameDirectories dirs = test::gameDirectoriesOf(ds);
             ds.add("Genetics", "a.gen", "genome");
             ds.add("Genetics", "a.gno", "notes");
             ds.addBreedFiles({"a00a.c16", "b00a.c16", "a00a.att"});

@@ -186,8 +186,8 @@ struct TwoGames {
     TempDir dir;
     GameTree ds{dir.path(), "Docking Station"};
     GameTree c3{dir.path(), "Creatures 3"};
-    GameDirectories dsDirs = test::gameDirsOf(ds);
-    GameDirectories c3Dirs = test::gameDirsOf(c3);
+    GameDirectories dsDirs = test::gameDirectoriesOf(ds);
+    GameDirectories c3Dirs = test::gameDirectoriesOf(c3);
     fs::Path backup = dir / "backups" / Stamp;
 
     TwoGames() {
@@ -300,7 +300,7 @@ TEST(BackUpFilesInto, CopiesWithCompanionsAndGoesOnAfterAFailure) {
 TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
     TempDir dir;
     GameTree ds(dir.path());
-    GameDirectories dsDirs = test::gameDirsOf(ds);
+    GameDirectories dsDirs = test::gameDirectoriesOf(ds);
     fs::Path bk = dir / "bk";
     writeBytes(bk / "Images" / "a00a.c16", "backup");
     writeBytes(bk / "Images" / "b00a.c16", "backup");

@@ -40,8 +40,8 @@ struct ReslotWorld {
     ScopedTempFolder temp{dir / "tmp"};
     GameTree ds{dir.path(), "Docking Station"};
     GameTree c3{dir.path(), "Creatures 3"};
-    GameDirectories dsDirs = gameDirsOf(ds);
-    GameDirectories c3Dirs = gameDirsOf(c3);
+    GameDirectories dsDirs = gameDirectoriesOf(ds);
+    GameDirectories c3Dirs = gameDirectoriesOf(c3);
     BackupPolicy backup{dir / "backups", true};
     SlotGrid grid;
 

@@ -32,18 +32,6 @@ InstalledFileRecord recordedFile(std::string folderKey, std::string name, std::s
     return file;
 }
 
-GameDirectories directoriesOf(const GameTree& tree) {
-    GameDirectories dirs;
-    dirs.genetics = tree.genetics();
-    dirs.images = tree.images();
-    dirs.bodyData = tree.bodyData();
-    dirs.resourceFiles = tree.myAgents();
-    dirs.overlayData = tree.overlayData();
-    dirs.worlds = tree.worlds();
-    dirs.exportedCreatures = tree.myCreatures();
-    return dirs;
-}
-
 // What one custom cell must hold after the scan.
 struct ExpectedCell {
     SlotKey key;
@@ -108,7 +96,7 @@ TEST_F(BreedScanTest, ScansTwoGamesIntoTheGrid) {
     manifest.files = {recordedFile("Genetics", "Lynx.gen", std::string(sha1OfBytes(lynx)))};
     ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 16));
 
-    const GameDirectories primary = directoriesOf(ds), secondary = directoriesOf(c3);
+    const GameDirectories primary = gameDirectoriesOf(ds), secondary = gameDirectoriesOf(c3);
     ScanResult result = BreedScanner::scan(primary, &secondary, {}, records, settings);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.error, "");
@@ -180,7 +168,7 @@ TEST_F(BreedScanTest, ScansTwoGamesIntoTheGrid) {
 }
 
 TEST_F(BreedScanTest, ProgressReportsAtTheFixedPointsAndPerAgentBatch) {
-    const GameDirectories primary = directoriesOf(ds);
+    const GameDirectories primary = gameDirectoriesOf(ds);
     std::vector<int> values;
     const ProgressCallback record = [&](const std::string&, int value, int range) {
         EXPECT_EQ(range, 100);
@@ -217,7 +205,7 @@ TEST_F(BreedScanTest, AgentResultsKeepListingOrderWhateverFinishesFirst) {
     ASSERT_EQ(listed.size(), 11u);
     test::writeBytes(listed.front(), eggFor("dna3" + std::string(std::size_t{8} << 20, '\0')));
 
-    const GameDirectories primary = directoriesOf(ds);
+    const GameDirectories primary = gameDirectoriesOf(ds);
     const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
     ASSERT_TRUE(result.grid.at(genus::Norn, 40));
     std::vector<AgentFileEntry> want;
@@ -229,8 +217,8 @@ TEST_F(BreedScanTest, SharedAgentFolderIsReadOnceAndSharedGeneticsTwice) {
     ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
     ds.add("My Agents", "Puma.agents",
            PrayBuilder().block("EGGS", "Puma Egg", TagBlockBuilder().string("Dependency 1", "a04w.c16").str()).str());
-    GameDirectories primary = directoriesOf(ds);
-    GameDirectories secondary = directoriesOf(c3);
+    GameDirectories primary = gameDirectoriesOf(ds);
+    GameDirectories secondary = gameDirectoriesOf(c3);
     secondary.genetics = primary.genetics;
     secondary.resourceFiles = ds.root() / "Genetics" / ".." / "My Agents";
     const ScanResult result = BreedScanner::scan(primary, &secondary, {}, {}, settings);
@@ -254,7 +242,7 @@ TEST_F(BreedScanTest, BreedNamesComeFromTheSettingsObjectGiven) {
     setBreedName(appSettings(), genus::Norn, 16, "Wrong");
     setBreedName(settings, genus::Norn, 16, "Lynx");
     ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}, {1, 16, 0}}));
-    const GameDirectories primary = directoriesOf(ds);
+    const GameDirectories primary = gameDirectoriesOf(ds);
     const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
     ASSERT_TRUE(result.grid.at(genus::Norn, 16));
     EXPECT_EQ(result.grid.at(genus::Norn, 16)->name, "Lynx");

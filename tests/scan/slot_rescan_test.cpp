@@ -23,15 +23,6 @@ InstalledFileRecord recordedFile(std::string folderKey, std::string name, std::s
     return file;
 }
 
-GameDirectories directoriesOf(const GameTree& tree) {
-    GameDirectories dirs;
-    dirs.genetics = tree.genetics();
-    dirs.images = tree.images();
-    dirs.bodyData = tree.bodyData();
-    dirs.overlayData = tree.overlayData();
-    return dirs;
-}
-
 std::vector<std::string> sortedNames(std::vector<GenomeFileEntry> entries) {
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.fileName + (e.inDS ? " ds" : " c3"));
@@ -62,7 +53,7 @@ protected:
 };
 
 TEST_F(SlotRescanTest, FillsAnEmptyRecordFromBothGamesAndOnlyAdds) {
-    const GameDirectories dsDirs = directoriesOf(ds), c3Dirs = directoriesOf(c3);
+    const GameDirectories dsDirs = gameDirectoriesOf(ds), c3Dirs = gameDirectoriesOf(c3);
     BreedInfo info;
     info.genus = genus::Norn;
     info.slot = 16;
@@ -105,7 +96,7 @@ TEST_F(SlotRescanTest, OtherGenomesOfTheSlotBecomeExtrasAndRecordsChooseTheSlot)
 
     BreedInfo info;
     info.dsGenome = "prior.gen";
-    BreedScanner::rescanSlotFiles(genus::Norn, 16, directoriesOf(ds), nullptr, info, records);
+    BreedScanner::rescanSlotFiles(genus::Norn, 16, gameDirectoriesOf(ds), nullptr, info, records);
     EXPECT_EQ(info.dsGenome, "prior.gen");
     EXPECT_EQ(sortedNames(info.extraGenomes), (std::vector<std::string>{"own.gen ds", "pick.gen ds"}));
     EXPECT_TRUE(info.appearanceGenes.empty());
@@ -117,7 +108,7 @@ TEST_F(SlotRescanTest, StockOverlayNamesNeedAnInstallRecord) {
     ds.add("Overlay Data", "over_a00a.c16");
     ds.add("Images", "over_b00a.c16");
     BreedInfo plain;
-    BreedScanner::rescanSlotFiles(genus::Norn, 0, directoriesOf(ds), nullptr, plain, {});
+    BreedScanner::rescanSlotFiles(genus::Norn, 0, gameDirectoriesOf(ds), nullptr, plain, {});
     EXPECT_EQ(plain.files.overlayNames, (std::vector<std::string>{"over_b00a.c16"}));
 
     const fs::Path records = tmp / "records";
@@ -128,7 +119,7 @@ TEST_F(SlotRescanTest, StockOverlayNamesNeedAnInstallRecord) {
     manifest.files = {recordedFile("Overlay Data", "over_a00a.c16")};
     ASSERT_TRUE(writeManifest(manifest, records, genus::Norn, 0));
     BreedInfo recorded;
-    BreedScanner::rescanSlotFiles(genus::Norn, 0, directoriesOf(ds), nullptr, recorded, records);
+    BreedScanner::rescanSlotFiles(genus::Norn, 0, gameDirectoriesOf(ds), nullptr, recorded, records);
     EXPECT_EQ(recorded.files.overlayNames, (std::vector<std::string>{"over_b00a.c16", "over_a00a.c16"}));
 }
 
