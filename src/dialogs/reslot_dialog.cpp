@@ -60,6 +60,9 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
         if (!folder.empty()) addExportReferences(exports, scanExportedCreatures(folder), found.sources);
     m_exportRefs = std::move(exports.refs);
     m_exportsUnreadable = exports.unreadable;
+    const AppSettings& settings = AppSettings::instance();
+    m_folderFacts = readReslotFolderFacts(frame->m_slotGrid, {m_genus, m_slot}, frame->m_dsDirs, c3,
+                                          {settings.backupDirectory, settings.backupEnabled});
 
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* warning = new wxStaticText(this, wxID_ANY, "Close Creatures before reslotting.");

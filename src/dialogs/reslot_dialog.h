@@ -68,6 +68,7 @@ public:
     std::vector<ReslotSource> m_sources;
     std::vector<std::set<SlotKey>> m_exportRefs;
     bool m_exportsUnreadable = false;
+    ReslotFolderFacts m_folderFacts;  // read when the dialog is built; see UpdatePreview
     std::vector<ReslotRow> m_rows;
     wxFlexGridSizer* m_mappingGrid = nullptr;
     wxStaticText* m_summaryLabel = nullptr;

@@ -93,10 +93,25 @@ SlotChoiceFill fillSlotChoiceItems(const SlotGrid& grid, Genus target, SlotKey s
     return fill;
 }
 
+ReslotFolderFacts readReslotFolderFacts(const SlotGrid& grid, SlotKey primary, const GameDirectories& ds,
+                                        const GameDirectories* c3, const BackupPolicy& backup) {
+    ReslotFolderFacts facts;
+    const SlotGrid::Cell& cell = grid.at(primary.first, primary.second);
+    if (!cell) return facts;
+    std::set<SlotKey> present{primary};
+    std::vector<SlotKey> referenced{primary};
+    for (const LinkedSlot& link : cell->linkedSlots) {
+        if (grid.at(link.genus, link.slot)) present.insert({link.genus, link.slot});
+        referenced.emplace_back(link.genus, link.slot);
+    }
+    facts.breedFiles = listBreedFiles(ds, c3, present, backup.folder);
+    facts.regions = breedFileRegions(*cell, referenced, grid, ds, c3, backup);
+    return facts;
+}
+
 std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey primary,
                                                  const std::vector<GenusSlotMapping>& mappings,
-                                                 const GameDirectories& ds, const GameDirectories* c3,
-                                                 const fs::Path& recordsRoot) {
+                                                 const ReslotFolderFacts& facts) {
     std::vector<ReslotPlanEntry> plan;
     const SlotGrid::Cell& cell = grid.at(primary.first, primary.second);
     if (!cell) return plan;
@@ -110,10 +125,7 @@ std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey p
         for (const GenomeFileEntry& extra : record->extraGenomes)
             plan.push_back({extra.fileName, extra.inDS ? "DS Genetics" : "C3 Genetics", "modify", ""});
     }
-    std::set<SlotKey> slots{primary};
-    for (const LinkedSlot& link : cell->linkedSlots)
-        if (grid.at(link.genus, link.slot)) slots.insert({link.genus, link.slot});
-    for (const auto& [file, folder] : listBreedFiles(ds, c3, slots, recordsRoot)) {
+    for (const auto& [file, folder] : facts.breedFiles) {
         std::string renamed = remapBreedFileNameOnly(file, mappings);
         if (renamed != file) plan.push_back({file, folder, "rename", std::move(renamed)});
     }
@@ -187,16 +199,12 @@ std::string reslotFileListText(const std::vector<ReslotPlanEntry>& plan) {
 }
 
 std::vector<std::string> reslotPreviewWarnings(const SlotGrid& grid, SlotKey primary,
-                                               const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
-                                               const GameDirectories* c3, const BackupPolicy& backup) {
-    const SlotGrid::Cell& cell = grid.at(primary.first, primary.second);
-    if (!cell || mappings.empty()) return {};
-    std::vector<SlotKey> slots{primary};
-    for (const LinkedSlot& link : cell->linkedSlots) slots.emplace_back(link.genus, link.slot);
-    const SlotInventory regions = breedFileRegions(*cell, slots, grid, ds, c3, backup);
+                                               const std::vector<GenusSlotMapping>& mappings,
+                                               const ReslotFolderFacts& facts) {
+    if (!grid.at(primary.first, primary.second) || mappings.empty()) return {};
     std::vector<GenusSlotMapping> withRegions = mappings;
-    assignMappingRegions(withRegions, regions);
-    return reslotAppearanceTexts(grid, regions, withRegions);
+    assignMappingRegions(withRegions, facts.regions);
+    return reslotAppearanceTexts(grid, facts.regions, withRegions);
 }
 
 std::string joinWarningTexts(const std::vector<std::string>& texts) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fs.h"
@@ -14,6 +15,7 @@
 #include "formats/exported_creature_scan.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
+#include "formats/name_helpers.h"
 #include "records/backup_policy.h"
 #include "scan/slot_grid.h"
 
@@ -58,12 +60,20 @@ SlotChoiceFill fillSlotChoiceItems(const SlotGrid& grid, Genus target, SlotKey s
                                    std::optional<std::uint8_t> previous,
                                    const std::set<std::uint8_t>& takenByOtherRows);
 
+// What the preview needs of the game folders: read once when the dialog opens, since only the
+// target choices change while it is open and each folder may hold tens of thousands of files.
+struct ReslotFolderFacts {
+    std::vector<std::pair<std::string, std::string>> breedFiles;  // (file, folder label) of the slots
+    SlotInventory regions;                                         // body regions the breed's files supply
+};
+ReslotFolderFacts readReslotFolderFacts(const SlotGrid& grid, SlotKey primary, const GameDirectories& ds,
+                                        const GameDirectories* c3, const BackupPolicy& backup);
+
 // Genomes of the breed and its referenced slots ("modify"), the breed files the mappings give a
 // new name ("rename"), then the primary slot's agent files ("modify").
 std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey primary,
                                                  const std::vector<GenusSlotMapping>& mappings,
-                                                 const GameDirectories& ds, const GameDirectories* c3,
-                                                 const fs::Path& recordsRoot);
+                                                 const ReslotFolderFacts& facts);
 
 // The sources whose mapping sends them somewhere else, in mapping order.
 std::vector<SlotKey> movedSources(const std::vector<GenusSlotMapping>& mappings);
@@ -77,8 +87,8 @@ std::string reslotFileListText(const std::vector<ReslotPlanEntry>& plan);
 
 // How the breed and other breeds will look different after the move.
 std::vector<std::string> reslotPreviewWarnings(const SlotGrid& grid, SlotKey primary,
-                                               const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
-                                               const GameDirectories* c3, const BackupPolicy& backup);
+                                               const std::vector<GenusSlotMapping>& mappings,
+                                               const ReslotFolderFacts& facts);
 
 // The texts joined with an empty line between them.
 std::string joinWarningTexts(const std::vector<std::string>& texts);

@@ -8,22 +8,12 @@
 #include <algorithm>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/reslot_dialog.h"
 
 namespace qv {
 
-namespace {
-
-const GameDirectories* configuredC3(const MainFrame& frame) {
-    return MainFrame::NamesRequiredFolders(frame.m_c3Dirs) ? &frame.m_c3Dirs : nullptr;
-}
-
-}  // namespace
-
 std::vector<ReslotPlanEntry> ReslotDialog::BuildFilePlan() const {
-    return buildReslotFilePlan(m_mainFrame->m_slotGrid, {m_genus, m_slot}, GetMappings(), m_mainFrame->m_dsDirs,
-                               configuredC3(*m_mainFrame), AppSettings::instance().backupDirectory);
+    return buildReslotFilePlan(m_mainFrame->m_slotGrid, {m_genus, m_slot}, GetMappings(), m_folderFacts);
 }
 
 void ReslotDialog::UpdatePreview() {
@@ -58,10 +48,7 @@ void ReslotDialog::UpdatePreview() {
     } else if (slotMissing) {
         m_messageLabel->SetLabel("There aren't enough free slots for this breed.\nChoose another target genus.");
     } else if (!movedSources(mappings).empty()) {
-        const AppSettings& s = AppSettings::instance();
-        const BackupPolicy backup{s.backupDirectory, s.backupEnabled};
-        const std::vector<std::string> warnings = reslotPreviewWarnings(
-            grid, {m_genus, m_slot}, mappings, m_mainFrame->m_dsDirs, configuredC3(*m_mainFrame), backup);
+        const std::vector<std::string> warnings = reslotPreviewWarnings(grid, {m_genus, m_slot}, mappings, m_folderFacts);
         m_messageLabel->SetLabel(wxControl::EscapeMnemonics(utf8ToWx(joinWarningTexts(warnings))));
         WrapLabel(m_messageLabel, 460);
         enable = true;

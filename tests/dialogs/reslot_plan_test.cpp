@@ -144,8 +144,9 @@ TEST(ReslotPreview, FilePlanFromTheGameFolders) {
     breed.linkedSlots.push_back({genus::Norn, test::OtherSlot, false, false});
     const std::vector<GenusSlotMapping> mappings = w.move();
 
+    const SlotKey primary{genus::Norn, test::BreedSlot};
     const std::vector<ReslotPlanEntry> plan =
-        buildReslotFilePlan(w.grid, {genus::Norn, test::BreedSlot}, mappings, w.dsDirs, &w.c3Dirs, w.backup.folder);
+        buildReslotFilePlan(w.grid, primary, mappings, readReslotFolderFacts(w.grid, primary, w.dsDirs, &w.c3Dirs, w.backup));
     const std::vector<ReslotPlanEntry> expected = {
         {"mybreed.gen", "DS Genetics", "modify", ""},
         {"mybreed.gen", "C3 Genetics", "modify", ""},
@@ -160,10 +161,12 @@ TEST(ReslotPreview, FilePlanFromTheGameFolders) {
     EXPECT_EQ(plan, expected);
     // Without Creatures 3 its files are not listed.
     const std::vector<ReslotPlanEntry> dsOnly =
-        buildReslotFilePlan(w.grid, {genus::Norn, test::BreedSlot}, mappings, w.dsDirs, nullptr, w.backup.folder);
+        buildReslotFilePlan(w.grid, primary, mappings, readReslotFolderFacts(w.grid, primary, w.dsDirs, nullptr, w.backup));
     EXPECT_EQ(
         std::count_if(dsOnly.begin(), dsOnly.end(), [](const ReslotPlanEntry& e) { return e.action == "rename"; }), 3);
-    EXPECT_TRUE(buildReslotFilePlan(w.grid, {genus::Norn, 99}, mappings, w.dsDirs, nullptr, {}).empty());
+    const SlotKey empty{genus::Norn, 99};
+    EXPECT_TRUE(buildReslotFilePlan(w.grid, empty, mappings, readReslotFolderFacts(w.grid, empty, w.dsDirs, nullptr, {}))
+                    .empty());
 }
 
 }  // namespace
