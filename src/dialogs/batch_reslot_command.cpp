@@ -32,8 +32,8 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
             BreedScanner::rescanSlotFiles(genus, slot, frame.m_dsDirs, c3, *cell, recordsRoot);
     }
 
-    BatchReslotDialog dialog(&frame, genus, slots);
-    dialog.UpdatePlan();
+    BatchReslotDialog dialog(&frame, genus, slots);  // reads the selection's files
+    dialog.ShowPlan();
     dialog.SetMinSize(wxSize(400, 300));
     dialog.GetSizer()->SetSizeHints(&dialog);
     dialog.Centre(wxBOTH);

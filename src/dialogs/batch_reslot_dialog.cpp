@@ -94,10 +94,12 @@ const GameDirectories* BatchReslotDialog::c3Folders() const {
 }
 
 void BatchReslotDialog::UpdatePlan() {
-    // Read again each time: a run in which every breed failed leaves the dialog open on the grid
-    // and folders as the reslots left them.
     m_preview = makeBatchReslotPreview(m_mainFrame->m_slotGrid, m_genus, m_slots, m_mainFrame->m_dsDirs, c3Folders(),
                                        AppSettings::instance().backupDirectory);
+    ShowPlan();
+}
+
+void BatchReslotDialog::ShowPlan() {
     const std::size_t freeCount = m_mainFrame->m_slotGrid.freeSlots(m_targetGenus).size();
     m_summaryLabel->SetLabelText(
         utf8ToWx(batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));
@@ -116,7 +118,7 @@ void BatchReslotDialog::OnTargetGenusChanged(wxCommandEvent&) {
         const auto data = reinterpret_cast<std::intptr_t>(m_targetChoice->GetClientData(selection));
         if (data != 0) m_targetGenus = static_cast<Genus>(data - 1);
     }
-    UpdatePlan();
+    ShowPlan();
 }
 
 void BatchReslotDialog::Finish(int id) {

@@ -47,8 +47,11 @@ public:
     BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vector<std::uint8_t> slots);
     ~BatchReslotDialog() override;
 
-    // Summary, file list, status line and "Reslot All" for the current target genus.
+    // Reads the selection's slots and files again, then shows the plan.
     void UpdatePlan();
+    // Summary, file list, status line and "Reslot All" for the current target genus. Only the free
+    // slots depend on the genus, so a change of genus reads no folder again.
+    void ShowPlan();
     void OnTargetGenusChanged(wxCommandEvent& event);
     // "Reslot All": the run.
     void OnOK(wxCommandEvent& event);

@@ -97,6 +97,8 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
     if (tally.succeeded > 0) {
         grid.compact();
         Finish(wxID_OK);
+    } else {
+        UpdatePlan();  // the dialog stays open on folders as the failed reslots left them
     }
 }
 
