@@ -509,6 +509,24 @@ bool remove(const Path& p, std::error_code& ec) {
     return false;
 }
 
+bool removeForGood(const Path& p, std::string& reason) {
+    std::error_code ec;
+    if (fs::remove(p, ec)) return true;
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    // Nothing removed and no error: say "still there" only of a file that really is.
+    const bool there = fs::symlinkStatus(p, ec).exists();
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    if (!there) return true;
+    reason = "the file is still there";
+    return false;
+}
+
 std::uint64_t removeAll(const Path& p, std::error_code& ec) {
     ec.clear();
     if (injected(Op::Remove, true, ec)) return 0;

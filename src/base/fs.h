@@ -140,6 +140,9 @@ bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec);
 
 // Removes a file, link or empty folder. A missing path is not an error; returns whether something went.
 bool remove(const Path& p, std::error_code& ec);
+// Removes p and makes sure it is gone: true when nothing is left at p (also when nothing was there).
+// On false, reason is the system's text, or "the file is still there" when it is and no error was given.
+bool removeForGood(const Path& p, std::string& reason);
 // Removes a tree without following links. Returns the number of entries removed.
 std::uint64_t removeAll(const Path& p, std::error_code& ec);
 

@@ -201,15 +201,7 @@ std::vector<SlotKey> listManifests(const fs::Path& recordsRoot) {
 bool removeManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, std::string& error) {
     fs::Path path = manifestPath(recordsRoot, genus, slot);
     if (path.empty()) return true;
-    std::error_code ec;
-    if (fs::remove(path, ec)) return true;
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (!fs::exists(path)) return true;
-    error = "the file is still there";
-    return false;
+    return fs::removeForGood(path, error);
 }
 
 std::string sanitizeManifestField(std::string_view text) {

@@ -32,17 +32,9 @@ StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, std::strin
 
 void commitStagedRemovals(StagedRemovals& list, std::vector<std::string>& warnings) {
     for (const StagedRemoval& entry : list) {
-        std::error_code ec;
-        if (fs::remove(entry.stagedPath, ec)) continue;
+        // A staged file that has vanished meanwhile is gone too: only one still there is worth a word.
         std::string reason;
-        if (ec) {
-            reason = ec.message();
-        } else {
-            // Nothing removed and no error: only a file that is really still there is worth a word.
-            std::error_code statusEc;
-            if (!fs::symlinkStatus(entry.stagedPath, statusEc).exists()) continue;
-            reason = "the file is still there";
-        }
+        if (fs::removeForGood(entry.stagedPath, reason)) continue;
         warnings.push_back(fileNameOf(entry.path) + " could not be deleted (" + reason + "). It remains at " +
                            folderNameOfFile(entry.path) + " as " + fileNameOf(entry.stagedPath) + ".");
     }

@@ -41,19 +41,6 @@ bool breedHasFiles(const BreedInfo& breed) {
            f.bodyData.any() || !f.overlayNames.empty() || !f.otherSpriteNames.empty() || !f.otherBodyDataNames.empty();
 }
 
-bool removeFileForGood(const fs::Path& file, std::string& reason) {
-    std::error_code ec;
-    if (fs::remove(file, ec)) return true;
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    std::error_code statusEc;
-    if (!fs::symlinkStatus(file, statusEc).exists() && !statusEc) return true;
-    reason = "the file is still there";
-    return false;
-}
-
 class BreedDelete {
 public:
     BreedDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds, const GameDirectories* c3,
@@ -443,7 +430,7 @@ void BreedDelete::removeExtras(const std::vector<UninstallExtra>& extras) {
             }
         }
         std::string reason;
-        if (removeFileForGood(path, reason))
+        if (fs::removeForGood(path, reason))
             result_.removedExtraFiles.push_back(path);
         else
             result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +

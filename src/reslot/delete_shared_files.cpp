@@ -25,20 +25,6 @@ bool backUpInto(const fs::Path& file, const fs::Path& backupFolder, const std::s
     return true;
 }
 
-// Deletes a file; on failure reason is the system's text or "the file is still there".
-bool removeFile(const fs::Path& file, std::string& reason) {
-    std::error_code ec;
-    if (fs::remove(file, ec)) return true;
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    std::error_code statusEc;
-    if (!fs::symlinkStatus(file, statusEc).exists() && !statusEc) return true;
-    reason = "the file is still there";
-    return false;
-}
-
 // Writes the copy beside the target first and renames it over the target, so a copy that breaks
 // off leaves the target as it was.
 bool putBackCopy(const fs::Path& backup, const fs::Path& target, std::error_code& ec) {
@@ -118,7 +104,7 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
                 continue;
             }
             std::string reason;
-            if (removeFile(path, reason)) {
+            if (fs::removeForGood(path, reason)) {
                 removedImages.push_back(path);
                 ++count;
             } else {

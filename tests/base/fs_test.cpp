@@ -141,6 +141,28 @@ TEST(FileSystemLayer, RemoveAllDoesNotFollowLinks) {
     EXPECT_TRUE(std::filesystem::exists(dir / "outside" / "keep.txt"));
 }
 
+TEST(FileSystemLayer, RemoveForGoodSaysWhyAFileIsLeft) {
+    TempDir dir;
+    std::string reason;
+    writeBytes(dir / "a.c16", "x");
+    EXPECT_TRUE(fs::removeForGood(dir / "a.c16", reason));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.c16"));
+    EXPECT_TRUE(fs::removeForGood(dir / "a.c16", reason)) << "nothing there is gone too";
+
+    writeBytes(dir / "b.c16", "x");
+    {
+        fs::ScopedFault fault(fs::Op::Remove, 1, std::errc::permission_denied);
+        EXPECT_FALSE(fs::removeForGood(dir / "b.c16", reason));
+    }
+    EXPECT_EQ(reason, std::make_error_code(std::errc::permission_denied).message());
+    // Nothing removed and the look afterwards fails: its error is the reason, not "still there".
+    {
+        fs::ScopedFault fault(fs::Op::Status, 1, std::errc::io_error);
+        EXPECT_FALSE(fs::removeForGood(dir / "a.c16", reason));
+    }
+    EXPECT_EQ(reason, std::make_error_code(std::errc::io_error).message());
+}
+
 TEST(PlainNames, OnlyOneComponentPasses) {
     struct Case { std::string name; bool plain; };
     for (const Case& c : std::vector<Case>{{"a00a.c16", true}, {"", false}, {".", false}, {"..", false},
