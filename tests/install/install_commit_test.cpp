@@ -8,6 +8,7 @@
 
 #include "../records/rollback_support.h"
 #include "records/install_manifest.h"
+#include "formats/bytes.h"
 #include "records/sha1.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
@@ -20,8 +21,6 @@ using test::snapshotTree;
 using test::TempDir;
 using test::writeBytes;
 namespace stdfs = std::filesystem;
-
-ByteView view(const std::string& s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
 
 struct CommitFixture {
     TempDir tmp;
@@ -38,9 +37,9 @@ struct CommitFixture {
     }
     // An install of three files: one replacing a file, one new, one rewritten with its own content.
     bool install(InstallResult& result, InstallWriter& writer) {
-        bool ok = writer.writeBytes(genetics, "Genetics", "a.gen", view("new genome"));
-        ok = writer.writeBytes(images, "Images", "a07a.c16", view("sprite")) && ok;
-        ok = writer.writeBytes(images, "Images", "b07a.c16", view("unchanged")) && ok;
+        bool ok = writer.writeBytes(genetics, "Genetics", "a.gen", asBytes("new genome"));
+        ok = writer.writeBytes(images, "Images", "a07a.c16", asBytes("sprite")) && ok;
+        ok = writer.writeBytes(images, "Images", "b07a.c16", asBytes("unchanged")) && ok;
         result.filesInstalled = 3;
         return ok;
     }
@@ -96,7 +95,7 @@ TEST(CommitInstall, MergesTheWritesIntoTheRecordOfThePrimarySlot) {
         InstallResult again;
         again.assignedSlot = 9;
         InstallWriter second(f.tmp / "backups" / "stamp2", again.failures);
-        ASSERT_TRUE(second.writeBytes(f.genetics, "Genetics", "a.gen", view("new genome")));
+        ASSERT_TRUE(second.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new genome")));
         again.filesInstalled = 1;
         ASSERT_TRUE(commitInstall(again, second, "p.agents", f.policy, "/p.agents", Mappings));
     }
@@ -161,8 +160,8 @@ TEST(CommitInstall, RollbackRestoresAFileThatASecondWriteChanged) {
         InstallResult result;
         {
             InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
-            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "b07a.c16", view("unchanged")));
-            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "B07A.c16", view("changed")));
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "b07a.c16", asBytes("unchanged")));
+            ASSERT_TRUE(writer.writeBytes(f.images, "Images", "B07A.c16", asBytes("changed")));
             result.filesInstalled = 2;
             result.failures.push_back({"p.agents", "My Agents", "x"});
             EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
@@ -242,7 +241,7 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
                 {
                     InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
                     ASSERT_TRUE(f.install(result, writer));
-                    ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", view("x")));
+                    ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", asBytes("x")));
                     fs::ScopedFault fault(op, n, std::errc::io_error);
                     EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
                     fired = fs::FaultInjection::fired();

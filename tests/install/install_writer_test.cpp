@@ -19,8 +19,6 @@ using test::TempDir;
 using test::writeBytes;
 namespace stdfs = std::filesystem;
 
-ByteView view(const std::string& s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
-
 bool hasPartFile(const fs::Path& root) {
     for (const auto& e : stdfs::recursive_directory_iterator(root))
         if (e.path().filename().string().find(".qvn-part") != std::string::npos) return true;
@@ -40,8 +38,8 @@ TEST(InstallWriter, ReplacesUnderTheExistingSpellingAndKeepsOneBackupPerFile) {
     writeBytes(f.genetics / "NORN.GEN", "old");
     InstallWriter writer(f.backup, f.failures);
 
-    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "Norn.gen", view("new")));
-    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "norn.GEN", view("newer")));
+    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "Norn.gen", asBytes("new")));
+    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "norn.GEN", asBytes("newer")));
 
     EXPECT_TRUE(f.failures.empty());
     EXPECT_FALSE(stdfs::exists(f.genetics / "Norn.gen"));
@@ -65,7 +63,7 @@ TEST(InstallWriter, UnchangedContentNeedsNoBackup) {
     WriterFixture f;
     writeBytes(f.genetics / "a.gen", "same");
     InstallWriter writer(f.backup, f.failures);
-    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", view("same")));
+    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("same")));
     const InstallFileEntry& e = writer.entries().at(0);
     EXPECT_TRUE(e.replacedExisting);
     EXPECT_EQ(e.replacedSha1, e.sha1);
@@ -83,7 +81,7 @@ TEST(InstallWriter, WithBackupsOffTheReplacedFileWaitsInATemporaryFolderOfItsOwn
     fs::Path tempFolder;
     {
         InstallWriter writer({}, f.failures);
-        ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", view("new")));
+        ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new")));
         ASSERT_TRUE(writer.copyIn(f.tmp / "source.gno", f.genetics, "Genetics", "a.gno"));
         tempFolder = writer.tempFolder();
         const std::string folderName = tempFolder.filename().string();
@@ -127,7 +125,7 @@ TEST(InstallWriter, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
     writeBytes(f.tmp / "outside.gen", "outside");
     stdfs::create_symlink(f.tmp / "outside.gen", f.genetics / "a.gen");
     InstallWriter writer(f.backup, f.failures);
-    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", view("new")));
+    ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new")));
     EXPECT_EQ(readBytes(f.tmp / "outside.gen"), "outside");
     EXPECT_FALSE(stdfs::is_symlink(f.genetics / "a.gen"));
     EXPECT_EQ(readBytes(f.genetics / "a.gen"), "new");
@@ -196,7 +194,7 @@ TEST(InstallWriter, AFailureAtAnyCallLeavesTheTargetAsItWas) {
             {
                 InstallWriter writer(backups ? f.backup : fs::Path{}, f.failures);
                 fs::ScopedFault fault(n, std::errc::io_error);
-                ok = writer.writeBytes(f.genetics, "Genetics", "a.gen", view("new")) &&
+                ok = writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new")) &&
                      writer.copyIn(f.tmp / "src.gno", f.genetics, "Genetics", "a.gno");
                 fired = fs::FaultInjection::fired();
                 for (const fs::Path& copy : writer.backupCopies()) EXPECT_TRUE(stdfs::exists(copy)) << n;
