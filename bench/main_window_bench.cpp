@@ -15,7 +15,7 @@
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/quorvane_app.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "formats/breed_file_name.h"
 #include "ratio.h"
 #include "scan/breed_scanner.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "base/fs.h"
 #include "formats/breed_file_name.h"
 #include "formats/pray.h"

@@ -3,7 +3,7 @@
 #include <wx/log.h>
 
 #include "app/quorvane_app.h"
-#include "app/services/cpu_check.h"
+#include "services/cpu_check.h"
 
 // Runs before every static initialiser, so an unsuitable processor never reaches code that needs AVX2.
 [[gnu::used, gnu::section(".preinit_array")]] static void (*preinitCpuCheck)(int, char**, char**) = qv::cpuFeatureCheck;

@@ -8,10 +8,10 @@
 #include <wx/stdpaths.h>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/crash_report.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
 #include "app/window_geometry.h"
+#include "services/crash_report.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

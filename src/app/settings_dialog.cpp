@@ -17,8 +17,8 @@
 
 #include "app/external_command.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

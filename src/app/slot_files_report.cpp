@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/services/text_paths.h"
 #include "dialogs/dialog_helpers.h"
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

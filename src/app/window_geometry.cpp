@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -32,4 +32,14 @@ bool resolvesWithinFolder(const fs::Path& root, const fs::Path& path, bool allow
     return isWithinFolder(r, p, allowRoot);
 }
 
+std::string lastPathComponent(const fs::Path& p) {
+    const std::string_view path(p.native());
+    std::size_t end = path.size();
+    while (end > 0 && path[end - 1] == '/') --end;
+    if (end == 0) return {};
+    std::size_t slash = path.rfind('/', end - 1);
+    std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(path.substr(start, end - start));
+}
+
 }  // namespace qv

@@ -1,6 +1,8 @@
 // Containment checks for paths built from outside input (archive entries, manifests, tags).
 #pragma once
 
+#include <string>
+
 #include "base/fs.h"
 
 namespace qv {
@@ -13,5 +15,8 @@ bool isWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot =
 // The same check after resolving links on both sides: a link inside root that points outside
 // makes the answer false.
 bool resolvesWithinFolder(const fs::Path& root, const fs::Path& path, bool allowRoot = false);
+
+// The last component of a path; the one before a trailing separator; empty for an empty path.
+std::string lastPathComponent(const fs::Path& path);
 
 }  // namespace qv

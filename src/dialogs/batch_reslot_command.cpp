@@ -4,10 +4,10 @@
 
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/batch_reslot_dialog.h"
 #include "dialogs/reslot_plan.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/batch_reslot_dialog.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/dialog_helpers.h"
@@ -18,6 +17,7 @@
 #include "formats/saved_world_scan.h"
 #include "plan/batch_reslot_plan.h"
 #include "reslot/breed_reslotter.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <utility>
 
-#include "app/services/settings.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/delete_texts.h"
 #include "dialogs/dialog_helpers.h"
@@ -25,6 +24,7 @@
 #include "records/breed_file_lists.h"
 #include "reslot/breed_reslotter.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 
 namespace qv {
 

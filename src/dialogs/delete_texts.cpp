@@ -1,8 +1,8 @@
 #include "dialogs/delete_texts.h"
 
-#include "app/services/text_paths.h"
 #include "formats/breed_file_name.h"
 #include "plan/slot_mappings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

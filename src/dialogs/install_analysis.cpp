@@ -3,7 +3,7 @@
 #include <set>
 #include <system_error>
 
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "dialogs/install_texts.h"
@@ -13,7 +13,7 @@
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
 #include "install/package_placement.h"
-#include "install/variant_order.h"
+#include "plan/variant_order.h"
 #include "plan/package_regions.h"
 #include "plan/package_warnings.h"
 #include "records/package_files.h"

@@ -11,12 +11,12 @@
 #include <wx/textctrl.h>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_analysis.h"
 #include "dialogs/install_texts.h"
 #include "dialogs/install_wx.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

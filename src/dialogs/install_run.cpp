@@ -13,7 +13,6 @@
 #include <set>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
@@ -21,6 +20,7 @@
 #include "formats/breed_file_name.h"
 #include "install/breed_installer.h"
 #include "install/my_agents_conflicts.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -8,7 +8,6 @@
 #include <wx/stattext.h>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
@@ -16,6 +15,7 @@
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
 #include "plan/body_parts.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -12,8 +12,8 @@
 
 #include "formats/genus.h"
 #include "install/install_result.h"
-#include "install/variant_order.h"
 #include "plan/target_slots.h"
+#include "plan/variant_order.h"
 
 namespace qv {
 

@@ -2,9 +2,9 @@
 // reslot, shows the grid the operation changed. Any other slot opens nothing.
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/reslot_dialog.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "formats/breed_file_name.h"
 
 namespace qv {

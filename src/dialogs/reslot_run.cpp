@@ -12,12 +12,12 @@
 #include <optional>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/reslot_dialog.h"
 #include "dialogs/reslot_report.h"
 #include "formats/saved_world_scan.h"
 #include "reslot/breed_reslotter.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/services/text_paths.h"
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace qv {

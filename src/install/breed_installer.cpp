@@ -4,7 +4,6 @@
 #include <exception>
 #include <set>
 
-#include "app/services/settings.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "formats/archive_remap.h"
@@ -26,6 +25,7 @@
 #include "plan/slot_mappings.h"
 #include "records/install_records.h"
 #include "records/package_files.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -13,7 +13,7 @@
 #include "formats/machine_config.h"
 #include "formats/pray.h"
 #include "install/install_result.h"
-#include "install/variant_order.h"
+#include "plan/variant_order.h"
 #include "records/backup_policy.h"
 #include "scan/slot_grid.h"
 

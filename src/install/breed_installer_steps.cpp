@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/services/settings.h"
 #include "formats/archive_remap.h"
 #include "install/install_result.h"
 #include "plan/genome_names.h"
 #include "plan/slot_mappings.h"
 #include "records/install_records.h"
+#include "services/settings.h"
 
 namespace qv::install_steps {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/services/text_paths.h"
 #include "base/text.h"
 #include "formats/breed_file_set.h"
 #include "formats/name_helpers.h"
 #include "install/install_writer.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

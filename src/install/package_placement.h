@@ -17,7 +17,7 @@
 #include "formats/pray.h"
 #include "install/install_result.h"
 #include "install/install_writer.h"
-#include "install/variant_order.h"
+#include "plan/variant_order.h"
 #include "records/file_rename_table.h"
 #include "scan/slot_grid.h"
 

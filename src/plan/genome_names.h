@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/fs.h"
-#include "install/genome_names_free.h"
+#include "plan/genome_names_free.h"
 #include "records/install_records.h"
 
 namespace qv {

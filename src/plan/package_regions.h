@@ -11,7 +11,7 @@
 #include "base/fs.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
-#include "install/variant_order.h"
+#include "plan/variant_order.h"
 
 namespace qv {
 

@@ -1,10 +1,10 @@
 #include "records/breed_file_lists.h"
 
-#include "app/services/breed_file_search.h"
 #include "base/text.h"
 #include "records/folder_keys.h"
 #include "records/install_manifest.h"
 #include "records/install_records.h"
+#include "services/breed_file_search.h"
 
 namespace qv {
 

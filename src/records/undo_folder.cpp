@@ -1,12 +1,12 @@
 #include "records/undo_folder.h"
 
-#include "app/services/breed_file_search.h"
 #include "base/text.h"
 #include "formats/genome.h"
 #include "records/backup_policy.h"
 #include "records/folder_keys.h"
 #include "records/free_name.h"
 #include "records/install_records.h"
+#include "services/breed_file_search.h"
 
 namespace qv {
 

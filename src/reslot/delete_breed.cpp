@@ -2,8 +2,8 @@
 #include <map>
 #include <set>
 
-#include "app/services/breed_file_search.h"
-#include "app/services/settings.h"
+#include "services/breed_file_search.h"
+#include "services/settings.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "records/breed_file_lists.h"

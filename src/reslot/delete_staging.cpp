@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/services/breed_file_search.h"
+#include "services/breed_file_search.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/genome.h"

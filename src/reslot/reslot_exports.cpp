@@ -1,10 +1,10 @@
 #include "reslot/reslot_exports.h"
 
-#include "app/services/breed_file_search.h"
 #include "base/text.h"
 #include "formats/archive_remap.h"
 #include "formats/genome.h"
 #include "formats/pray.h"
+#include "services/breed_file_search.h"
 
 namespace qv {
 

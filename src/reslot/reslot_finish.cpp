@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/services/settings.h"
 #include "formats/breed_file_name.h"
 #include "reslot/reslot_files.h"
 #include "reslot/reslot_records.h"
+#include "services/settings.h"
 
 namespace qv {
 

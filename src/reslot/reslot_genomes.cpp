@@ -1,10 +1,10 @@
 #include "reslot/reslot_genomes.h"
 
-#include "app/services/breed_file_search.h"
 #include "base/text.h"
 #include "formats/genome.h"
 #include "formats/stock_breeds.h"
 #include "records/reslot_rollback.h"
+#include "services/breed_file_search.h"
 
 namespace qv {
 

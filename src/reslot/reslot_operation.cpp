@@ -1,7 +1,6 @@
 #include <set>
 #include <string>
 
-#include "app/services/breed_file_search.h"
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
 #include "plan/slot_mappings.h"
@@ -17,6 +16,7 @@
 #include "reslot/reslot_genomes.h"
 #include "reslot/reslot_records.h"
 #include "reslot/reslot_regions.h"
+#include "services/breed_file_search.h"
 
 namespace qv {
 

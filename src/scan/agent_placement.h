@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settings.h"
 #include "scan/agent_discovery.h"
 #include "scan/directory_index.h"
 #include "scan/placement.h"
 #include "scan/slot_grid.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settings.h"
 #include "base/fs.h"
 #include "base/progress.h"
 #include "formats/machine_config.h"
 #include "scan/directory_index.h"
 #include "scan/slot_grid.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/services/settings.h"
 #include "base/text.h"
 #include "records/sha1.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
-#include "app/services/settings.h"
 #include "base/fs.h"
 #include "formats/genus.h"
 #include "records/install_manifest.h"
 #include "records/install_records.h"
 #include "scan/slot_grid.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 
 #include <set>
 
-#include "app/services/settings.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
 #include "scan/directory_index.h"
 #include "scan/slot_grid.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <set>
 
-#include "app/services/settings.h"
 #include "base/text.h"
 #include "formats/name_helpers.h"
 #include "formats/stock_breeds.h"
 #include "records/install_manifest.h"
 #include "scan/scan_warnings.h"
 #include "scan/slot_scores.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settings.h"
 #include "base/fs.h"
 #include "formats/genome.h"
 #include "formats/genus.h"
@@ -19,6 +18,7 @@
 #include "scan/genome_discovery.h"
 #include "scan/install_record_pass.h"
 #include "scan/slot_grid.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -18,8 +18,8 @@
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "gui_test_main.h"
+#include "services/settings.h"
 #include "support/temp_dir.h"
 
 namespace qv {

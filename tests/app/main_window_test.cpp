@@ -18,7 +18,7 @@
 #include "app/mainwindow/status_texts.h"
 #include "app/quorvane_app.h"
 #include "app/scan_runner.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "app/settings_dialog.h"
 #include "app/window_geometry.h"
 #include "formats/stock_breeds.h"

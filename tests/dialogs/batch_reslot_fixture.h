@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/batch_reslot_dialog.h"
 #include "formats/breed_file_name.h"
 #include "formats/genome.h"
 #include "gui_test_main.h"
 #include "records/rollback_support.h"
+#include "services/settings.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/temp_dir.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "formats/machine_config.h"
 #include "gui_test_main.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 #include "support/sample_games.h"
 #include "support/temp_dir.h"
 

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/services/settings.h"
 #include "dialogs/delete_flow.h"
 #include "formats/machine_config.h"
 #include "gui_test_main.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 #include "support/sample_games.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "gui_test_main.h"
 #include "install/install_support.h"
 #include "support/game_tree.h"

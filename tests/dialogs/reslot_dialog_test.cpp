@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
 #include "dialogs/reslot_dialog.h"
 #include "gui_test_main.h"
 #include "reslot/reslot_fixture.h"
 #include "scan/breed_scanner.h"
+#include "services/settings.h"
 
 namespace qv {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/settings.h"
 #include "formats/breed_file_set.h"
 #include "install_support.h"
 #include "records/install_manifest.h"
+#include "services/settings.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
 #include "support/snapshot.h"

@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "formats/name_helpers.h"
-#include "install/genome_names_free.h"
+#include "plan/genome_names_free.h"
 #include "records/sha1.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/services/settings.h"
 #include "formats/pray.h"
 #include "records/install_manifest.h"
 #include "reslot/breed_reslotter.h"
 #include "reslot_fixture.h"
+#include "services/settings.h"
 
 namespace qv {
 namespace {

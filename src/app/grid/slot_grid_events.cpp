@@ -10,8 +10,8 @@
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/details_texts.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

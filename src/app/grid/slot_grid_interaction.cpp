@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 

@@ -8,8 +8,8 @@
 
 #include "app/grid/slot_grid_interaction.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

@@ -10,7 +10,7 @@
 #include "app/mainwindow/install_paths.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/quorvane_app.h"
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

@@ -9,8 +9,8 @@
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_texts.h"
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 #include "app/slot_files_report.h"
 #include "dialogs/dialog_helpers.h"
 

@@ -2,8 +2,8 @@
 #include <wx/msgdlg.h>
 
 #include "app/mainwindow/main_frame.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 #include "base/text.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

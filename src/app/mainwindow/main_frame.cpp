@@ -9,7 +9,7 @@
 
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_panel.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "app/window_geometry.h"
 
 namespace qv {

@@ -16,8 +16,8 @@
 #include "app/mainwindow/main_frame.h"
 #include "app/mainwindow/status_texts.h"
 #include "app/scan_runner.h"
-#include "app/services/settings.h"
-#include "app/services/text_paths.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

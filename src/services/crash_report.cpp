@@ -1,4 +1,4 @@
-#include "app/services/crash_report.h"
+#include "services/crash_report.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "app/services/breed_file_search.h"
+#include "services/breed_file_search.h"
 
 #include <gtest/gtest.h>
 

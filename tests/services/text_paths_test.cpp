@@ -1,4 +1,4 @@
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 
 #include <wx/strconv.h>
 
@@ -33,16 +33,6 @@ wxString pathToWx(const fs::Path& path) {
 wxString toWx(std::string_view bytes) {
     if (bytes.empty()) return {};
     return wxString(bytes.data(), wxConvLibc, bytes.size());
-}
-
-std::string lastPathComponent(const fs::Path& p) {
-    const std::string_view path(p.native());
-    std::size_t end = path.size();
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end == 0) return {};
-    std::size_t slash = path.rfind('/', end - 1);
-    std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    return std::string(path.substr(start, end - start));
 }
 
 }  // namespace qv

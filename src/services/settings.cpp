@@ -1,4 +1,4 @@
-#include "app/services/settings.h"
+#include "services/settings.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/services/text_paths.h"
+#include "services/text_paths.h"
 #include "base/decimal_pair.h"
 #include "formats/stock_breeds.h"
 

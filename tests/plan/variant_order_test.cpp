@@ -1,4 +1,4 @@
-#include "install/variant_order.h"
+#include "plan/variant_order.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/fs.h"
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace qv {
@@ -22,8 +23,5 @@ wxString pathToWx(const fs::Path& path);
 wxString toWx(std::string_view bytes);
 // Only A-Z change, whatever the locale, so UTF-8 sequences survive untouched.
 inline std::string asciiLower(std::string_view bytes) { return toLowerAscii(bytes); }
-
-// The last component of a path; the one before a trailing separator; empty for an empty path.
-std::string lastPathComponent(const fs::Path& path);
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "app/services/cpu_check.h"
+#include "services/cpu_check.h"
 
 #include <errno.h>
 #include <sys/types.h>

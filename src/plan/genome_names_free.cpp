@@ -1,4 +1,4 @@
-#include "install/genome_names_free.h"
+#include "plan/genome_names_free.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "app/services/crash_report.h"
+#include "services/crash_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
