@@ -3,6 +3,7 @@
 #include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
@@ -50,6 +51,11 @@ void attachConfiguration() {
     const std::string appName = wxTheApp ? wxTheApp->GetAppName().utf8_string() : std::string(appProductNameText);
     settings.openConfig(prepareConfigFile(legacyConfigFolders(appName)));
     settings.load();
+    if (settings.readFailed()) {
+        wxMessageBox(wxString::Format("Settings could not be read from %s; changes will not be saved.",
+                                      pathToWx(settings.configFile())),
+                     "Settings Not Read", wxOK | wxICON_WARNING);
+    }
 }
 
 void installApplicationIcons(wxWindow* frame) {

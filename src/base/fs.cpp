@@ -86,6 +86,8 @@ Status statImpl(const Path& p, bool follow, std::error_code& ec) {
     s.type = typeOfMode(st.st_mode);
     if (s.type == FileType::regular) s.size = static_cast<std::uint64_t>(st.st_size);
     s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
     return s;
 }
 
@@ -168,6 +170,14 @@ bool exists(const Path& p) {
     std::error_code ec;
     Status s = fs::status(p, ec);
     return !ec && s.exists();
+}
+
+bool sameObject(const Path& a, const Path& b) {
+    std::error_code ec;
+    const Status first = fs::status(a, ec);
+    if (ec || !first.exists()) return false;
+    const Status second = fs::status(b, ec);
+    return !ec && second.exists() && first.device == second.device && first.inode == second.inode;
 }
 
 bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec) {
@@ -485,15 +495,61 @@ bool rename(const Path& from, const Path& to, std::error_code& ec) {
     return true;
 }
 
-bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec) {
-    ec.clear();
-    if (injected(Op::Rename, true, ec)) return false;
-    long r = ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (r != 0) {
+namespace {
+
+// No-replace rename where renameat2 refuses the flag. A file gets link(2), which fails with
+// EEXIST when the target exists, exactly like the flag; the old name is unlinked afterwards. A
+// folder, or a file system without hard links, gets a check that the target is free and a plain
+// rename: only a name created in that instant under the same folder could be replaced.
+bool renameNoReplaceFallback(const Path& from, const Path& to, std::error_code& ec) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) {
+        ec = lastError();
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0) return true;
+            ec = lastError();
+            ::unlink(to.c_str());  // both names lead to the same bytes; keep the old one
+            return false;
+        }
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+            ec = lastError();
+            return false;
+        }
+    }
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    if (errno != ENOENT) {
+        ec = lastError();
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
         ec = lastError();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec) {
+    ec.clear();
+    if (injected(Op::Rename, true, ec)) {
+        // An injected EINVAL stands for a file system that refuses the flag.
+        if (ec != std::errc::invalid_argument) return false;
+    } else if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    } else {
+        ec = lastError();
+    }
+    if (ec != std::errc::invalid_argument && ec != std::errc::function_not_supported) return false;
+    ec.clear();
+    return renameNoReplaceFallback(from, to, ec);
 }
 
 bool remove(const Path& p, std::error_code& ec) {

@@ -37,6 +37,8 @@ struct Status {
     FileType type = FileType::none;  // not_found when nothing is there
     std::uint64_t size = 0;          // regular files only
     std::int64_t mtimeNs = 0;        // modification time, nanoseconds since the epoch
+    std::uint64_t device = 0;        // the file system's identity of the object: device and inode
+    std::uint64_t inode = 0;
     bool known() const { return type != FileType::none; }
     bool exists() const { return type != FileType::none && type != FileType::not_found; }
     bool isRegular() const { return type == FileType::regular; }
@@ -50,6 +52,9 @@ Status status(const Path& p, std::error_code& ec);
 Status symlinkStatus(const Path& p, std::error_code& ec);
 // Something is there (status readable and not "not found"); errors count as absent.
 bool exists(const Path& p);
+// Both paths lead (links followed) to the same object by device and inode, so a bind mount or a
+// second link counts as the same folder; an error counts as different objects.
+bool sameObject(const Path& a, const Path& b);
 
 struct DirEntry {
     std::string name;               // the bare name
@@ -135,7 +140,10 @@ bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code&
 
 // rename(2): replaces an existing target.
 bool rename(const Path& from, const Path& to, std::error_code& ec);
-// renameat2(RENAME_NOREPLACE): fails with EEXIST when the target exists, atomically.
+// renameat2(RENAME_NOREPLACE): fails with EEXIST when the target exists, atomically. On a file
+// system that refuses the flag (EINVAL on some network and FUSE mounts) a file is linked under
+// the new name and unlinked under the old, and anything else is renamed after a check that
+// nothing is at the target.
 bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec);
 
 // Removes a file, link or empty folder. A missing path is not an error; returns whether something went.

@@ -38,15 +38,6 @@ void addInputs(std::vector<ScanInput>& inputs, const std::vector<fs::Path>& path
     for (const fs::Path& path : paths) inputs.push_back({path, inDS});
 }
 
-// Both paths lead to the same folder; an error counts as different folders.
-bool sameFolder(const fs::Path& a, const fs::Path& b) {
-    std::error_code ec;
-    const fs::Path first = fs::canonical(a, ec);
-    if (ec) return false;
-    const fs::Path second = fs::canonical(b, ec);
-    return !ec && first == second;
-}
-
 }  // namespace
 
 ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirectories* secondary,
@@ -80,7 +71,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
     std::vector<ScanInput> agentInputs;
     if (!primary.resourceFiles.empty()) addInputs(agentInputs, findAgentFiles(primary.resourceFiles, &warnings), true);
     if (secondary && !secondary->resourceFiles.empty() &&
-        (primary.resourceFiles.empty() || !sameFolder(secondary->resourceFiles, primary.resourceFiles)))
+        (primary.resourceFiles.empty() || !fs::sameObject(secondary->resourceFiles, primary.resourceFiles)))
         addInputs(agentInputs, findAgentFiles(secondary->resourceFiles, &warnings), false);
 
     report("Reading genomes...", 5);

@@ -10,6 +10,7 @@
 
 #include "services/text_paths.h"
 #include "base/decimal_pair.h"
+#include "base/text.h"
 #include "formats/stock_breeds.h"
 
 namespace qv {
@@ -51,7 +52,12 @@ AppSettings& AppSettings::instance() {
 void AppSettings::openConfig(const fs::Path& file) {
     std::string bytes;
     std::error_code ec;
-    if (!fs::readFile(file, bytes, ec)) bytes.clear();
+    m_readFailed = false;
+    if (!fs::readFile(file, bytes, ec)) {
+        bytes.clear();
+        // Only a file that is not there at all starts empty and may be written.
+        m_readFailed = ec != std::errc::no_such_file_or_directory;
+    }
     wxMemoryInputStream in(bytes.data(), bytes.size());
     config = std::make_unique<wxFileConfig>(in, wxConvAuto());
     config->SetExpandEnvVars(false);
@@ -123,7 +129,7 @@ bool AppSettings::save() {
 }
 
 bool AppSettings::flushConfig() {
-    if (!config || m_configFile.empty()) return false;
+    if (!config || m_configFile.empty() || m_readFailed) return false;
     wxMemoryOutputStream out;
     if (!config->Save(out, wxConvUTF8)) return false;
     std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
@@ -225,7 +231,11 @@ void migrateConfigFile(const fs::Path& legacyFolder, const fs::Path& configFolde
 std::vector<fs::Path> legacyConfigFolders(const std::string& appName) {
     const char* home = std::getenv("HOME");
     const fs::Path base(home && home[0] ? home : "/");
-    return {base / ("." + appName), base / ".Quorvane"};
+    // An empty or odd program name would make "." + name the home folder itself or its parent.
+    std::vector<fs::Path> folders;
+    if (isPlainFileName("." + appName)) folders.push_back(base / ("." + appName));
+    folders.push_back(base / ".Quorvane");
+    return folders;
 }
 
 fs::Path prepareConfigFile(const std::vector<fs::Path>& legacyFolders) {

@@ -27,16 +27,19 @@ public:
     // The process-wide instance, built with the defaults on first use.
     static AppSettings& instance();
 
-    // Attaches a configuration read from this file (a missing or unreadable file gives an empty
-    // one); save() writes it back there. Environment variables are never expanded.
+    // Attaches a configuration read from this file (a missing file gives an empty one); save()
+    // writes it back there. A file that is there but could not be read gives an empty one too,
+    // and is then never written over: readFailed() says so. Environment variables are never
+    // expanded.
     void openConfig(const fs::Path& file);
     bool hasConfig() const { return config != nullptr; }
     const fs::Path& configFile() const { return m_configFile; }
+    bool readFailed() const { return m_readFailed; }
 
     void load();
     // Writes every field to the configuration and replaces the file through "config.ini.new" and
-    // one rename, so a planted link is never written through. False when nothing is attached or
-    // the file could not be replaced.
+    // one rename, so a planted link is never written through. False when nothing is attached,
+    // the file could not be read when it was attached, or it could not be replaced.
     bool save();
     // Writes the configuration as it stands to the file the same way. The configuration object
     // holds no file of its own, so its Flush() writes nothing: every writer ends here.
@@ -65,6 +68,7 @@ public:
 
 private:
     fs::Path m_configFile;
+    bool m_readFailed = false;
 };
 
 // The names the breed scan and the records code use for the same services.
@@ -84,7 +88,8 @@ fs::Path xdgProductDirectory(const char* variable, const char* fallback);
 void migrateConfigFile(const fs::Path& legacyFolder, const fs::Path& configFolder);
 
 // The older folders config.ini is taken from: the toolkit's per-user data folder of the
-// application (home + "/." + appName) and home + "/.Quorvane".
+// application (home + "/." + appName, only for an appName that is one plain file name) and
+// home + "/.Quorvane".
 std::vector<fs::Path> legacyConfigFolders(const std::string& appName);
 
 // Start-up: places the configuration folder, migrates config.ini from the older folders in

@@ -1,6 +1,10 @@
 #include "base/fs.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -96,6 +100,78 @@ TEST(FileSystemLayer, RenameNoReplaceKeepsAnExistingTarget) {
     EXPECT_EQ(readBytes(dir / "to"), "user's");
     EXPECT_TRUE(fs::renameNoReplace(dir / "from", dir / "free", ec));
     EXPECT_EQ(readBytes(dir / "free"), "new");
+}
+
+// A file system that refuses RENAME_NOREPLACE answers EINVAL; the rename must still happen and
+// still never replace anything, for files and for folders.
+TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
+    TempDir dir;
+    writeBytes(dir / "file", "new");
+    writeBytes(dir / "taken", "user's");
+    writeBytes(dir / "folder" / "inside", "kept");
+    std::error_code ec;
+    {
+        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        EXPECT_FALSE(fs::renameNoReplace(dir / "file", dir / "taken", ec));
+        EXPECT_EQ(ec, std::errc::file_exists);
+    }
+    EXPECT_EQ(readBytes(dir / "taken"), "user's");
+    EXPECT_EQ(readBytes(dir / "file"), "new");
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"file", "moved"}, Case{"folder", "moved-folder"}}) {
+        SCOPED_TRACE(c.from);
+        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        EXPECT_TRUE(fs::renameNoReplace(dir / c.from, dir / c.to, ec)) << ec.message();
+        EXPECT_TRUE(fs::FaultInjection::fired());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.from)));
+    }
+    EXPECT_EQ(readBytes(dir / "moved"), "new");
+    EXPECT_EQ(readBytes(dir / "moved-folder" / "inside"), "kept");
+    {
+        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        EXPECT_FALSE(fs::renameNoReplace(dir / "moved-folder", dir / "taken", ec));
+        EXPECT_EQ(ec, std::errc::file_exists);
+    }
+    EXPECT_EQ(readBytes(dir / "taken"), "user's");
+    // Other injected errors still fail as they are.
+    fs::ScopedFault broken(fs::Op::Rename, 1, std::errc::io_error);
+    EXPECT_FALSE(fs::renameNoReplace(dir / "moved", dir / "free", ec));
+    EXPECT_EQ(ec, std::errc::io_error);
+    EXPECT_TRUE(std::filesystem::exists(dir / "moved"));
+}
+
+// The same folder reached through a bind mount has another path but the same device and inode.
+// The mount is made in a child of its own mount namespace, so nothing is left behind.
+TEST(FileSystemLayer, SameObjectFollowsIdentityNotPath) {
+    TempDir dir;
+    writeBytes(dir / "real" / "a.agents", "x");
+    std::filesystem::create_directories(dir / "other");
+    std::filesystem::create_directories(dir / "mounted");
+    std::filesystem::create_symlink(dir / "real", dir / "link");
+    EXPECT_TRUE(fs::sameObject(dir / "real", dir / "link"));
+    EXPECT_FALSE(fs::sameObject(dir / "real", dir / "other"));
+    EXPECT_FALSE(fs::sameObject(dir / "real", dir / "missing"));
+    EXPECT_FALSE(fs::sameObject(dir / "missing", dir / "missing"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount((dir / "real").c_str(), (dir / "mounted").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            ::_exit(77);
+        }
+        std::error_code ec;
+        const bool differentPaths = fs::canonical(dir / "mounted", ec) != fs::canonical(dir / "real", ec);
+        ::_exit(differentPaths && fs::sameObject(dir / "real", dir / "mounted") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "bind mounts need a mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FileSystemLayer, CopyRefusesOrReplacesALinkButNeverWritesThroughIt) {

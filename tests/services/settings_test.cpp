@@ -321,5 +321,54 @@ TEST(Settings, StartUpPlacesTheFileAndMigratesInOrder) {
     EXPECT_TRUE(sfs::is_directory(fresh / "x" / "Quorvane"));
 }
 
+// An empty or odd program name never makes the home folder (or its parent) the old program folder.
+TEST(Settings, MigrationTakesNoFileFromTheHomeFolderItself) {
+    TempDir dir;
+    ScopedEnv home("HOME", (dir / "home").c_str());
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "xdg").c_str());
+    writeBytes(dir / "home" / "config.ini", "the user's own file");
+    writeBytes(dir / "config.ini", "someone else's");
+    for (const char* name : {"", ".", "a/b"}) {
+        SCOPED_TRACE(name);
+        const std::vector<fs::Path> legacy = legacyConfigFolders(name);
+        EXPECT_EQ(legacy, std::vector<fs::Path>{dir / "home" / ".Quorvane"});
+        prepareConfigFile(legacy);
+    }
+    EXPECT_EQ(readBytes(dir / "home" / "config.ini"), "the user's own file");
+    EXPECT_EQ(readBytes(dir / "config.ini"), "someone else's");
+    EXPECT_FALSE(sfs::exists(dir / "xdg" / "Quorvane" / "config.ini"));
+}
+
+// A config.ini that is there but cannot be read (mode 000 for a user; CI runs as root, so the
+// refusal is injected) loads as defaults and is never written over, by any writer.
+TEST(Settings, AnUnreadableFileIsNeverSavedOver) {
+    TempDir dir;
+    const std::string stored = "[Directories]\nDS=/games/ds\n[BreedNames]\n0-27=Spotty\n";
+    writeBytes(dir / "config.ini", stored);
+    for (std::errc error : {std::errc::permission_denied, std::errc::io_error}) {
+        AppSettings s;
+        {
+            fs::ScopedFault unreadable(fs::Op::Open, 1, error);
+            s.openConfig(dir / "config.ini");
+        }
+        s.load();
+        EXPECT_TRUE(s.readFailed());
+        EXPECT_TRUE(s.dsDirectory.empty());
+        s.dsDirectory = "/elsewhere";
+        EXPECT_FALSE(s.save());
+        EXPECT_FALSE(s.flushConfig());
+        EXPECT_EQ(readBytes(dir / "config.ini"), stored);
+    }
+    AppSettings missing;
+    missing.openConfig(dir / "absent" / "config.ini");
+    EXPECT_FALSE(missing.readFailed());
+    AppSettings readable;
+    readable.openConfig(dir / "config.ini");
+    readable.load();
+    EXPECT_FALSE(readable.readFailed());
+    EXPECT_EQ(readable.dsDirectory, "/games/ds");
+    EXPECT_TRUE(readable.save());
+}
+
 }  // namespace
 }  // namespace qv
