@@ -52,7 +52,7 @@ void attachConfiguration() {
     settings.openConfig(prepareConfigFile(legacyConfigFolders(appName)));
     settings.load();
     if (settings.readFailed()) {
-        wxMessageBox(wxString::Format("Settings could not be read from %s; changes will not be saved.",
+        wxMessageBox(wxString::Format("Settings could not be read from %s; changes will not be saved",
                                       pathToWx(settings.configFile())),
                      "Settings Not Read", wxOK | wxICON_WARNING);
     }

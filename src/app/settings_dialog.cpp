@@ -17,6 +17,7 @@
 
 #include "app/external_command.h"
 #include "app/mainwindow/main_frame.h"
+#include "records/install_manifest.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
 
@@ -82,6 +83,32 @@ SettingsDialog::SettingsDialog(wxWindow* parent)
     m_scanWarningsCheck->SetValue(s.showScanWarnings);
     m_initialDs = s.dsDirectory;
     m_initialC3 = s.c3Directory;
+    m_initialBackup = s.backupDirectory;
+    m_initialBackupHasRecords = holdsInstallRecords(m_initialBackup);
+    UpdateRecordsNote();
+}
+
+void SettingsDialog::UpdateRecordsNote() {
+    if (!m_recordsNote) return;
+    const bool show = m_initialBackupHasRecords && !sameFolderText(toPath(m_backupText->GetValue()), m_initialBackup);
+    if (show == m_recordsNote->IsShown()) return;
+    m_recordsNote->Show(show);
+    Layout();
+}
+
+bool sameFolderText(const fs::Path& a, const fs::Path& b) {
+    const auto plain = [](const fs::Path& p) {
+        fs::Path n = p.lexically_normal();
+        return !n.has_filename() && n.has_relative_path() ? n.parent_path() : n;
+    };
+    return plain(a) == plain(b);
+}
+
+bool holdsInstallRecords(const fs::Path& recordsRoot) {
+    if (recordsRoot.empty()) return false;
+    std::error_code ec;
+    if (!fs::status(recordsRoot / "manifests", ec).isDirectory()) return false;
+    return !listManifests(recordsRoot).empty();
 }
 
 wxWindow* SettingsDialog::CreateDirectoriesTab(wxNotebook* notebook) {
@@ -115,6 +142,14 @@ wxWindow* SettingsDialog::CreateDirectoriesTab(wxNotebook* notebook) {
                                    "Keep backups when installing, reslotting, or deleting breeds");
     backup->Add(m_backupCheck, 0, wxALL, 5);
     folderRow(backup, m_backupText, 350, ID_BrowseBackup, "Backup directory:");
+    m_recordsNote = new wxStaticText(backup->GetStaticBox(), wxID_ANY, "Install records in the old folder will no longer be used");
+    m_recordsNote->SetForegroundColour(wxColour(150, 90, 0));
+    m_recordsNote->Hide();
+    backup->Add(m_recordsNote, 0, wxALL, 5);
+    m_backupText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        UpdateRecordsNote();
+        event.Skip();
+    });
     return page;
 }
 
@@ -222,6 +257,7 @@ bool SettingsDialog::ValidateAndSave() {
     }
     AppSettings& s = AppSettings::instance();
     m_directoriesChanged = ds != m_initialDs || c3 != m_initialC3;
+    m_backupChanged = !sameFolderText(backup, m_initialBackup);
     s.dsDirectory = ds;
     s.c3Directory = c3;
     s.backupEnabled = m_backupCheck->GetValue();
@@ -252,11 +288,26 @@ void openConfigFolder(const fs::Path& folder, wxWindow* parent) {
 }
 
 void MainFrame::RunSettingsDialog() {
+    AppSettings& settings = AppSettings::instance();
+    const fs::Path oldDs = settings.dsDirectory;
+    const fs::Path oldC3 = settings.c3Directory;
     SettingsDialog dialog(this);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return;
-    // A rescan needs folders that loaded; otherwise the grid stays and only repaints.
-    if (dialog.DirectoriesChanged() && LoadGameDirectories()) {
+    if (dialog.DirectoriesChanged() || !m_foldersLoaded) {
+        // Folders that never loaded (a failed start-up) are loaded now, changed or not.
+        if (LoadGameDirectories()) {
+            ScanBreeds();
+        } else if (dialog.DirectoriesChanged()) {
+            // The window goes on with the folders it has, so config.ini and the status bar name
+            // those too; the load has said why.
+            settings.dsDirectory = oldDs;
+            settings.c3Directory = oldC3;
+            settings.save();
+            wxMessageBox("The game folders were not changed.", "Settings", wxOK | wxICON_WARNING);
+        }
+    } else if (dialog.BackupFolderChanged()) {
+        // The grid's install records came from the old folder.
         ScanBreeds();
     } else {
         RefreshGrids();

@@ -123,11 +123,18 @@ void spawnInPath(char* const* argv, char* const* envp, ExecFunction exec) {
         while (*end && *end != ':') ++end;
         if (end != p) {
             unsigned n = 0;
-            for (const char* c = p; c != end && n < MaxCandidate; ++c) candidate[n++] = *c;
-            if (n < MaxCandidate) candidate[n++] = '/';
-            for (const char* c = argv[0]; *c && n < MaxCandidate; ++c) candidate[n++] = *c;
+            const auto append = [&candidate, &n](char c) {
+                if (n >= MaxCandidate) return false;
+                candidate[n++] = c;
+                return true;
+            };
+            bool fits = true;
+            for (const char* c = p; c != end && fits; ++c) fits = append(*c);
+            fits = fits && append('/');
+            for (const char* c = argv[0]; *c && fits; ++c) fits = append(*c);
             candidate[n] = '\0';
-            exec(candidate, argv, envp);
+            // A cut-off candidate names some other file: an element that does not fit is skipped.
+            if (fits) exec(candidate, argv, envp);
         }
         p = *end ? end + 1 : end;
     }

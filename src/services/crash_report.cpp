@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -123,11 +124,23 @@ void prepareCrashReport(const char* productName, const char* version) {
     ::backtrace(frames, 1);
 }
 
+namespace {
+
+// The handler runs here, so a stack overflow, which leaves no room on the thread's own stack, is
+// reported too. Only the thread that arms the handlers (the GUI thread) gets it.
+alignas(64) char crashStack[256 * 1024];
+
+}  // namespace
+
 void installCrashSignalHandlers() {
+    stack_t stack {};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    const bool alternate = ::sigaltstack(&stack, nullptr) == 0;
     struct sigaction action {};
     action.sa_sigaction = crashSignalHandler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | (alternate ? SA_ONSTACK : 0);
     for (int signal : CrashSignals) ::sigaction(signal, &action, nullptr);
 }
 

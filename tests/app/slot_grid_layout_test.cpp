@@ -107,5 +107,29 @@ TEST(SlotGridLayout, CuttingKeepsWholeUtf8Characters) {
     EXPECT_EQ(fitted.lines[0], "\xC3\x89...");
 }
 
+// A 4,000-character name is fitted with a handful of measurements, not one per character, and
+// the cut still keeps the longest prefix that fits.
+TEST(SlotGridLayout, LongNamesAreFittedWithFewMeasurements) {
+    std::string spaced;
+    for (int i = 0; i < 800; ++i) spaced += "Norn ";
+    for (const std::string& name : {std::string(4000, 'x'), spaced, std::string(2000, 'y') + "\xC3\xA9"}) {
+        int calls = 0;
+        const auto counted = [&calls](const std::string& text) {
+            ++calls;
+            return static_cast<int>(text.size()) * 10;
+        };
+        for (int lines : {1, 3}) {
+            calls = 0;
+            const FittedLabel fitted = fitCellLabel(name, true, 95, lines, counted);
+            EXPECT_LT(calls, 60) << lines;
+            ASSERT_FALSE(fitted.lines.empty());
+            const std::string& last = fitted.lines.back();
+            EXPECT_LE(counted(last), 95);
+            EXPECT_EQ(last.substr(last.size() - 3), "...");
+            EXPECT_GT(counted(last.substr(0, last.size() - 3) + "x..."), 95);  // one more would not fit
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -64,6 +64,7 @@ int recordExec(const char* path, char* const*, char* const*) {
 
 TEST(CpuCheckTest, SpawnInPathTriesEachNonEmptyPathElement) {
     const std::string longFolder = "/" + std::string(5000, 'd');
+    const std::string edge = "/" + std::string(4095 - 8, 'e');  // edge + "/zenity" is 4095 characters
     struct Case {
         std::vector<std::string> env;
         std::vector<std::string> expected;
@@ -72,7 +73,9 @@ TEST(CpuCheckTest, SpawnInPathTriesEachNonEmptyPathElement) {
         {{"HOME=/root"}, {"/usr/local/bin/zenity", "/usr/bin/zenity", "/bin/zenity"}},
         {{"PATH="}, {"/usr/local/bin/zenity", "/usr/bin/zenity", "/bin/zenity"}},
         {{"PATH=/a:/b/", "PATH=/c"}, {"/a/zenity", "/b//zenity"}},
-        {{"PATH=" + longFolder + ":/x"}, {longFolder.substr(0, 4095), "/x/zenity"}},
+        // An element too long for a whole candidate is skipped, never run cut off.
+        {{"PATH=" + longFolder + ":/x"}, {"/x/zenity"}},
+        {{"PATH=" + edge + ":" + edge + "d"}, {edge + "/zenity"}},
     };
     for (Case& c : cases) {
         Env env(c.env);

@@ -1,6 +1,7 @@
 #include "services/crash_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +157,29 @@ TEST_F(CrashReportTest, ArmedHandlerCatchesARealFault) {
     const std::string report = readBytes(dir / "state" / "report.txt");
     EXPECT_NE(report.find("\n\nSignal: 11 (SIGSEGV: Segmentation fault)\nFault Address: 0x8\n"), std::string::npos)
         << report;
+}
+
+// A stack overflow leaves no stack for the handler; it runs on its own stack and still reports.
+int recurseForever(volatile int* depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(*depth);
+    ++*depth;
+    return recurseForever(depth) + frame[0];
+}
+
+TEST_F(CrashReportTest, StackOverflowIsReported) {
+    const test::ChildResult r = runInChild([] {
+        // A small limit, so the overflow comes quickly; the alternate stack lies outside it.
+        struct rlimit limit {8u << 20, 8u << 20};
+        ::setrlimit(RLIMIT_STACK, &limit);
+        installCrashSignalHandlers();
+        volatile int depth = 0;
+        recurseForever(&depth);
+    });
+    EXPECT_TRUE(diedOf(r, SIGSEGV)) << r.status << r.errorOutput;
+    EXPECT_EQ(r.errorOutput, savedNotice(dir / "state" / "report.txt"));
+    const std::string report = readBytes(dir / "state" / "report.txt");
+    EXPECT_NE(report.find("Signal: 11 (SIGSEGV: Segmentation fault)"), std::string::npos) << report;
 }
 
 TEST_F(CrashReportTest, ExistingFilesAreNeverOverwritten) {

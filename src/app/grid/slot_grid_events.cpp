@@ -82,14 +82,22 @@ void SlotGridPanel::OnMotion(wxMouseEvent& event) {
         return;
     }
     SetHover(slot);
+    UpdateTooltip();
+    event.Skip();
+}
+
+void SlotGridPanel::UpdateTooltip() {
     std::string tip;
-    if (slot >= 0) {
-        const SlotGrid::Cell& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot));
-        tip = cellTooltip(slot, entry.has_value(), stateOf(entry), entry ? displayNameOf(*entry) : std::string(),
+    if (m_hoverSlot >= 0 && m_frame->GridScanned()) {
+        const SlotGrid::Cell& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(m_hoverSlot));
+        tip = cellTooltip(m_hoverSlot, entry.has_value(), stateOf(entry), entry ? displayNameOf(*entry) : std::string(),
                           AppSettings::instance().showNameInGrid);
     }
-    SetToolTip(toWx(tip));
-    event.Skip();
+    if (tip.empty()) {
+        UnsetToolTip();
+    } else {
+        SetToolTip(toWx(tip));
+    }
 }
 
 void SlotGridPanel::OnEnterWindow(wxMouseEvent& event) {
@@ -156,6 +164,7 @@ void SlotGridPanel::OnLeftDClick(wxMouseEvent& event) {
     const int slot = HitTest(event.GetX(), event.GetY());
     if (slot < 0) return;
     m_contextSlot = slot;
+    if (!m_frame->GridScanned()) return;
     const SlotGrid::Cell& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot));
     wxCommandEvent unused;
     switch (doubleClickAction(entry.has_value(), stateOf(entry))) {
@@ -173,6 +182,11 @@ std::unique_ptr<wxMenu> SlotGridPanel::PrepareContextMenu(int slot) {
         if (isShownSlot(s) && stateOf(m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(s))) == 2) ++count;
     }
     auto menu = std::make_unique<wxMenu>();
+    if (!m_frame->GridScanned()) {
+        // Nothing is known of the slot, so nothing is offered for it.
+        menu->Append(wxID_ANY, "Not Scanned (Press Refresh)")->Enable(false);
+        return menu;
+    }
     for (const GridMenuItem& item : contextMenuItems(state, m_selection.count(slot) > 0, count)) {
         if (item.id == 0) {
             menu->AppendSeparator();

@@ -45,7 +45,9 @@ int SlotGridLayout::slotAt(int x, int y) const {
 Rgb cellFillColour(const CellLook& look) {
     if (look.dropTarget) return look.dark ? Rgb{0, 180, 180} : Rgb{64, 224, 208};
     Rgb fill;
-    if (look.searchResult) {
+    if (look.notScanned) {
+        fill = look.dark ? Rgb{70, 70, 70} : Rgb{215, 215, 215};
+    } else if (look.searchResult) {
         fill = look.dark ? Rgb{112, 101, 47} : Rgb{255, 229, 153};
     } else if (look.state == 1) {
         fill = look.dark ? Rgb{58, 89, 115} : Rgb{111, 168, 220};
@@ -85,23 +87,31 @@ std::vector<std::string> splitWords(const std::string& text) {
     return words;
 }
 
-// Drops the last UTF-8 character, so a cut never leaves half of a multi-byte sequence.
-void dropLastCharacter(std::string& s) {
-    while (!s.empty()) {
-        const auto byte = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((byte & 0xC0) != 0x80) break;
+// Byte lengths of the prefixes that end on a UTF-8 character boundary, one per character.
+std::vector<std::size_t> characterEnds(const std::string& s) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i <= s.size(); ++i) {
+        if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ends.push_back(i);
     }
+    return ends;
 }
 
-std::size_t characterCount(const std::string& s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
+// The longest prefix (at least one character, never half of a multi-byte sequence) that fits
+// with "..." after it. A binary search over the characters: a prefix is never wider than the
+// text it starts, and measuring every shorter prefix in turn made long names quadratic.
 std::string shortened(std::string line, int maxWidth, const std::function<int(const std::string&)>& width) {
     if (width(line) <= maxWidth) return line;
-    while (characterCount(line) > 1 && width(line + "...") > maxWidth) dropLastCharacter(line);
+    const std::vector<std::size_t> ends = characterEnds(line);
+    std::size_t lo = 0, hi = ends.size() - 1;  // indexes into ends; lo is taken even when it does not fit
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        if (width(line.substr(0, ends[mid]) + "...") <= maxWidth) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    line.resize(ends[lo]);
     return line + "...";
 }
 

@@ -73,6 +73,7 @@ struct CellLook {
     bool hovered = false;
     bool dropTarget = false;
     bool searchResult = false;
+    bool notScanned = false;  // no scan has filled the grid: a neutral grey that claims no state
 };
 Rgb cellFillColour(const CellLook& look);
 

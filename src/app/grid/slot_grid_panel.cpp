@@ -108,6 +108,22 @@ void SlotGridPanel::SetSearchFilter(const wxString& text) {
         Refresh();
         return;
     }
+    LayOutMatches();
+}
+
+void SlotGridPanel::GridChanged() {
+    if (!m_filter.empty()) LayOutMatches();
+    UpdateTooltip();
+}
+
+void SlotGridPanel::ClearSelection() {
+    m_selection.clear();
+    m_anchorSlot = -1;
+    m_contextSlot = -1;
+    Refresh(false);
+}
+
+void SlotGridPanel::LayOutMatches() {
     const SlotGridLayout layout = CurrentLayout();
     std::vector<AnimatedCell> cells;
     for (int slot = 0; slot < SlotGridLayout::ShownSlots; ++slot) {
@@ -233,6 +249,7 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
     look.hovered = hovered;
     look.dropTarget = slot == m_dropSlot;
     look.searchResult = search;
+    look.notScanned = !m_frame->GridScanned();
     const wxColour fill = toColour(cellFillColour(look));
     const wxColour text = TextColourForTheme();
 

@@ -38,6 +38,10 @@ public:
     wxRect CellRect(int slot) const;
     void RefreshCell(int slot);
     void SetSearchFilter(const wxString& text);
+    // After the main window's grid changed (a scan, install, reslot, delete or rename): the search
+    // matches are found again and the tooltip names what the hovered slot holds now.
+    void GridChanged();
+    void ClearSelection();
     // Draws headings and the cells that meet `visible` (unscrolled coordinates) onto a prepared DC.
     void PaintGrid(wxDC& dc, const wxRect& visible);
     void DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovered, bool selected, bool search);
@@ -86,6 +90,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnAnimationTimer(wxTimerEvent& event);
 
+    void LayOutMatches();
+    void UpdateTooltip();
     void SetHover(int slot);
     void ClearHover();
     void OnLeftDown(wxMouseEvent& event);

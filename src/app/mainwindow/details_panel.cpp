@@ -103,7 +103,7 @@ DetailsPanel::DetailsPanel(wxWindow* parent, MainFrame* frame)
 
 DetailsPanel::~DetailsPanel() { m_nameTimer.Stop(); }
 
-void DetailsPanel::ShowTexts(const DetailsTexts& t) {
+void DetailsPanel::ShowTexts(const DetailsTexts& t, bool keepName) {
     m_slotText->SetLabelText(t.slot);
     m_genusText->SetLabelText(t.genus);
     m_genusText->SetToolTip(t.genusTooltip);
@@ -111,7 +111,9 @@ void DetailsPanel::ShowTexts(const DetailsTexts& t) {
     m_statusText->SetLabelText(t.status);
     m_statusText->SetToolTip(t.statusTooltip);
     // Only a different value is written, so a repaint during typing keeps the caret where it is.
-    if (m_nameCtrl->GetValue() != t.name) m_nameCtrl->ChangeValue(t.name);
+    // While the name is being edited the field keeps what was typed: an emptied name would come
+    // back as the breed's fallback name, and the next keystroke would store that.
+    if (!keepName && m_nameCtrl->GetValue() != t.name) m_nameCtrl->ChangeValue(t.name);
     m_nameCtrl->Enable(t.nameEnabled);
     SetLabelWithTooltip(m_genomeText, wxControl::EscapeMnemonics(t.genome), t.genomeFull);
     m_spritesText->SetLabelText(t.sprites);
@@ -121,6 +123,7 @@ void DetailsPanel::ShowTexts(const DetailsTexts& t) {
 }
 
 void DetailsPanel::ShowSlot(Genus genus, unsigned char slot, const std::set<int>* selection) {
+    const bool editingName = m_hasSlot && m_nameDirty && m_genus == genus && m_slot == slot;
     m_genus = genus;
     m_slot = slot;
     m_hasSlot = true;
@@ -129,19 +132,24 @@ void DetailsPanel::ShowSlot(Genus genus, unsigned char slot, const std::set<int>
     } else if (!selection) {
         m_selection = {slot};
     }
-    ShowTexts(detailsTexts(m_frame->m_slotGrid, genus, slot, m_selection.size()));
+    DetailsTexts texts = detailsTexts(m_frame->m_slotGrid, genus, slot, m_selection.size());
+    if (!m_frame->GridScanned()) {
+        texts.type = "Not Scanned";
+        texts.nameEnabled = false;
+    }
+    ShowTexts(texts, editingName);
     UpdateButtons();
 }
 
 void DetailsPanel::Clear() {
     m_hasSlot = false;
     DetailsTexts empty;
-    ShowTexts(empty);
+    ShowTexts(empty, false);
     UpdateButtons();
 }
 
 void DetailsPanel::UpdateButtons() {
-    if (!m_hasSlot) {
+    if (!m_hasSlot || !m_frame->GridScanned()) {
         for (wxButton* b : {m_reslotButton, m_deleteButton, m_showFilesButton, m_installFileButton, m_installFolderButton}) {
             b->Hide();
         }
@@ -204,6 +212,9 @@ void DetailsPanel::OnNameText(wxCommandEvent&) {
     settings.setCustomName(key.first, key.second, name);
 
     SlotGrid::Cell& owner = grid.at(key.first, key.second);
+    // Marked before the repaints below, so they leave the field as typed.
+    m_nameDirty = true;
+    m_nameTimer.StartOnce(1000);
     bool linked = false;
     if (owner) {
         owner->name = name;
@@ -220,11 +231,11 @@ void DetailsPanel::OnNameText(wxCommandEvent&) {
     } else {
         // A breed of one slot still shows its new name in its cell (and its tooltip) at once.
         SlotGridPanel* panel = m_genus < genus::Count ? m_frame->m_gridPanels[m_genus] : nullptr;
-        if (panel) panel->Refresh(false);
+        if (panel) {
+            panel->GridChanged();
+            panel->Refresh(false);
+        }
     }
-
-    m_nameDirty = true;
-    m_nameTimer.StartOnce(1000);
 }
 
 void DetailsPanel::OnNameTimer(wxTimerEvent&) { FlushName(); }

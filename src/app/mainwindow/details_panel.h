@@ -71,7 +71,7 @@ public:
     wxButton* m_installFolderButton = nullptr;
 
 private:
-    void ShowTexts(const DetailsTexts& texts);
+    void ShowTexts(const DetailsTexts& texts, bool keepName);
     void FlushName();
 
     void OnReslotButton(wxCommandEvent& event);

@@ -34,7 +34,14 @@ const wxString perUserText =
 
 bool MainFrame::LoadGameDirectories() {
     AppSettings& s = AppSettings::instance();
-    if (s.dsDirectory.empty() || !fs::exists(s.dsDirectory)) return false;
+    if (s.dsDirectory.empty()) return false;
+    if (!fs::exists(s.dsDirectory)) {
+        // A folder that was set up and has gone (an unplugged drive, a moved game) is said, not
+        // passed over.
+        wxMessageBox("The Docking Station directory was not found:\n\n" + pathToWx(s.dsDirectory),
+                     "Configuration Error", wxOK | wxICON_WARNING);
+        return false;
+    }
 
     const fs::Path cfg = machineConfigPath(s.dsDirectory);
     if (cfg.empty()) {
@@ -50,8 +57,11 @@ bool MainFrame::LoadGameDirectories() {
     m_dsDirs = parsed.directories;
     m_c3Dirs = GameDirectories{};
 
+    // A Creatures 3 folder setting that names no usable game leaves Creatures 3 out, as its
+    // warning says, rather than falling back on Docking Station's entries.
     bool c3FromSetting = false;
     if (!s.c3Directory.empty() && fs::exists(s.c3Directory)) {
+        c3FromSetting = true;
         const fs::Path c3cfg = machineConfigPath(s.c3Directory);
         if (c3cfg.empty()) {
             wxMessageBox("Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" +
@@ -61,7 +71,6 @@ bool MainFrame::LoadGameDirectories() {
             const MachineConfig c3 = parseMachineConfig(c3cfg);
             if (c3.ok) {
                 m_c3Dirs = c3.directories;
-                c3FromSetting = true;
             } else {
                 wxMessageBox("Creatures 3 machine.cfg could not be read. Creatures 3 will be unavailable: " +
                                  toWx(c3.error),
@@ -77,6 +86,7 @@ bool MainFrame::LoadGameDirectories() {
     DefaultWorldsFolder(m_c3Dirs, s.c3Directory);
     if (s.backupDirectory.empty()) s.backupDirectory = s.dsDirectory / "Backups";
 
+    m_foldersLoaded = true;
     m_dsUserData = findPerUserGameData();
     if (m_dsUserData.found) {
         m_c3UserData = findPerUserGameData();
@@ -96,6 +106,13 @@ void MainFrame::DefaultWorldsFolder(GameDirectories& dirs, const fs::Path& gameF
 }
 
 bool MainFrame::BreedChangesBlocked() {
+    // Plans are made from the grid and written into the folders: both must belong together.
+    if (!m_gridScanned && NamesRequiredFolders(m_dsDirs)) {
+        wxMessageBox("The game folders have not been scanned. Press Refresh to scan them, then try again.\n\nNo "
+                     "changes were made.",
+                     "Scan Required", wxOK | wxICON_WARNING, this);
+        return true;
+    }
     if (!m_dsUserData.found) return false;
     wxMessageBox(wxString::Format(perUserText + "\n\nNo changes were made.", pathToWx(m_dsUserData.folder)),
                  "Breed Changes Unavailable", wxOK | wxICON_WARNING, this);

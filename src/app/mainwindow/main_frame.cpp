@@ -127,7 +127,12 @@ void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
 void MainFrame::OnSettings(wxCommandEvent&) { RunSettingsDialog(); }
 
 void MainFrame::OnRefresh(wxCommandEvent&) {
-    if (LoadGameDirectories()) ScanBreeds();
+    if (LoadGameDirectories()) {
+        ScanBreeds();
+    } else if (m_gridScanned) {
+        // The folders the grid was read from can no longer be read; it no longer shows the game.
+        ForgetGrid();
+    }
 }
 
 void MainFrame::OnStatusBarDoubleClick(wxMouseEvent& event) {

@@ -54,8 +54,11 @@ public:
     std::vector<fs::Path> UserWorldFolders() const;
     std::vector<fs::Path> UserExportFolders() const;
 
-    // Scanning and what shows its result.
+    // Scanning and what shows its result. A failed scan leaves an empty grid marked unscanned.
     void ScanBreeds();
+    // Whether the grid holds a successful scan of the current folders; until then every command
+    // that changes breed files is refused and the grid claims no slot state.
+    bool GridScanned() const { return m_gridScanned; }
     void UpdateStatusBar();
     void ShowScanWarnings();
     void RefreshGrids();
@@ -97,6 +100,12 @@ public:
     wxTextCtrl* m_searchCtrl = nullptr;
 
 private:
+    // The grid, warnings and selections after a failed scan or load: nothing is claimed.
+    void ForgetGrid();
+
+    bool m_gridScanned = false;
+    bool m_foldersLoaded = false;
+
     void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour);
 
     void OnClose(wxCloseEvent& event);

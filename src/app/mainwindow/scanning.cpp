@@ -50,13 +50,29 @@ void MainFrame::ScanBreeds() {
     busy.reset();
 
     if (!result.ok) {
+        // The old grid may belong to other folders: keeping it would let a command plan from one
+        // game and write into another.
+        ForgetGrid();
         wxMessageBox("Breed scan failed: " + toWx(failure), "Scan Error", wxOK | wxICON_ERROR);
         return;
     }
     m_slotGrid.replaceWith(std::move(result.grid));
+    m_gridScanned = true;
     settings.save();
     m_scanWarnings = std::move(result.warnings);
     if (!m_scanWarnings.empty() && settings.showScanWarnings) ShowScanWarnings();
+    RefreshGrids();
+    UpdateStatusBar();
+}
+
+void MainFrame::ForgetGrid() {
+    m_slotGrid.replaceWith(SlotGrid{});
+    m_gridScanned = false;
+    m_scanWarnings.clear();
+    for (SlotGridPanel* panel : m_gridPanels) {
+        if (panel) panel->ClearSelection();
+    }
+    if (m_detailsPanel) m_detailsPanel->Clear();
     RefreshGrids();
     UpdateStatusBar();
 }
@@ -66,7 +82,8 @@ void MainFrame::UpdateStatusBar() {
     if (!bar) return;
     const AppSettings& settings = AppSettings::instance();
     bar->SetStatusText(dsStatusText(settings.dsDirectory), 0);
-    bar->SetStatusText(c3StatusText(NamesRequiredFolders(m_c3Dirs) ? m_c3Dirs.genetics.parent_path() : fs::Path()), 1);
+    bar->SetStatusText(c3StatusText(NamesRequiredFolders(m_c3Dirs) ? gameFolderOfGenetics(m_c3Dirs.genetics) : fs::Path()),
+                       1);
     bar->SetStatusText(backupStatusText(settings.backupEnabled, m_scanWarnings.size()), 2);
 }
 
@@ -76,14 +93,20 @@ void MainFrame::ShowScanWarnings() {
 
 void MainFrame::RefreshGrids() {
     for (SlotGridPanel* panel : m_gridPanels) {
-        if (panel) panel->Refresh(true);
+        if (panel) {
+            panel->GridChanged();
+            panel->Refresh(true);
+        }
     }
     if (!m_detailsPanel || !m_notebook) return;
     const int page = m_notebook->GetSelection();
     if (page < 0 || page >= genus::Count) return;
     SlotGridPanel* panel = m_gridPanels[static_cast<std::size_t>(page)];
     if (panel && panel->AnchorSlot() >= 0) {
-        m_detailsPanel->ShowSlot(static_cast<Genus>(page), static_cast<unsigned char>(panel->AnchorSlot()), nullptr);
+        // With the panel's whole selection, as a click shows it: the details and their buttons
+        // act on what the grid shows selected.
+        m_detailsPanel->ShowSlot(static_cast<Genus>(page), static_cast<unsigned char>(panel->AnchorSlot()),
+                                 &panel->Selection());
     }
 }
 

@@ -15,6 +15,12 @@ wxString c3StatusText(const fs::Path& c3Folder) {
     return c3Folder.empty() ? wxString("C3: Not found") : "C3: " + pathToWx(c3Folder);
 }
 
+fs::Path gameFolderOfGenetics(const fs::Path& genetics) {
+    fs::Path folder = genetics.lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+    return folder.parent_path();
+}
+
 wxString backupStatusText(bool backupEnabled, std::size_t warningCount) {
     wxString text = backupEnabled ? "Backup: On" : "Backup: Off";
     if (warningCount > 0) {
