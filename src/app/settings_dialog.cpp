@@ -294,20 +294,24 @@ void MainFrame::RunSettingsDialog() {
     SettingsDialog dialog(this);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return;
-    if (dialog.DirectoriesChanged() || !m_foldersLoaded) {
-        // Folders that never loaded (a failed start-up) are loaded now, changed or not.
-        if (LoadGameDirectories()) {
-            ScanBreeds();
-        } else if (dialog.DirectoriesChanged()) {
+    bool scan = false;
+    if (dialog.DirectoriesChanged() || !m_gridScanned) {
+        // A grid that holds no scan (a failed start-up or scan) is loaded and scanned now too.
+        scan = LoadGameDirectories();
+        if (!scan && dialog.DirectoriesChanged()) {
             // The window goes on with the folders it has, so config.ini and the status bar name
             // those too; the load has said why.
             settings.dsDirectory = oldDs;
             settings.c3Directory = oldC3;
             settings.save();
-            wxMessageBox("The game folders were not changed.", "Settings", wxOK | wxICON_WARNING);
+            wxMessageBox(oldDs.empty() ? wxString("The game folders were not changed.")
+                                       : "The game folders were not changed. Quorvane still uses:\n\n" + pathToWx(oldDs),
+                         "Settings", wxOK | wxICON_WARNING);
         }
-    } else if (dialog.BackupFolderChanged()) {
-        // The grid's install records came from the old folder.
+    }
+    // The grid's install records were read from the old backup folder.
+    if (!scan && dialog.BackupFolderChanged() && m_gridScanned) scan = true;
+    if (scan) {
         ScanBreeds();
     } else {
         RefreshGrids();

@@ -39,7 +39,8 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() == wxID_OK) {
         frame.RefreshGrids();
-        if (frame.m_detailsPanel) frame.m_detailsPanel->Clear();
+        // The breeds have left the selected slots: nothing stays selected.
+        frame.SelectOnly(genus, -1);
     }
 }
 

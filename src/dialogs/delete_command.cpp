@@ -12,8 +12,8 @@ void MainFrame::DoDelete(Genus genus, unsigned char slot) {
     const DeleteFlowOutcome outcome = runDeleteFlow(this, genus, slot, context);
     if (outcome.refresh == DeleteRefresh::Nothing) return;
     RefreshGrids();
-    if (outcome.refresh == DeleteRefresh::GridsAndSlot && m_detailsPanel)
-        m_detailsPanel->ShowSlot(outcome.genus, outcome.slot, {});
+    // The delete acted on one slot: after it, the grid selects what the details panel shows.
+    if (outcome.refresh == DeleteRefresh::GridsAndSlot) SelectOnly(outcome.genus, outcome.slot);
 }
 
 }  // namespace qv

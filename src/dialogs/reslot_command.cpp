@@ -20,7 +20,8 @@ void MainFrame::DoReslot(Genus genus, unsigned char slot) {
     ReslotDialog dialog(this, genus, slot);
     if (dialog.ShowModal() != wxID_OK) return;
     RefreshGrids();
-    if (m_detailsPanel) m_detailsPanel->Clear();
+    // The breed has left the selected slots: nothing stays selected.
+    SelectOnly(genus, -1);
 }
 
 }  // namespace qv

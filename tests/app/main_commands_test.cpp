@@ -82,6 +82,7 @@ protected:
         frame->Show();
         test::waitFor([this] { return frame->m_gridPanels[0]->GetClientSize().GetWidth() > 500; });
 
+        frame->AdoptScannedGrid(SlotGrid{});
         SlotGrid& grid = frame->m_slotGrid;
         grid.set(genus::Norn, 0, breed(BreedState::Official, "Bruin"));
         grid.set(genus::Norn, 26, breed(BreedState::ThirdParty, "Spotty"));

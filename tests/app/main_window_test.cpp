@@ -221,16 +221,28 @@ TEST_F(MainWindowTest, GameFolderMessages) {
     test::GameTree c3(games.path(), "Creatures 3");
     const std::filesystem::path noConfig = games / "Empty C3";
     std::filesystem::create_directories(noConfig);
-    ds.appendConfig("\"Auxiliary 2 Genetics Directory\" \"" + c3.genetics().string() + "\"\n\"Auxiliary 2 Images Directory\" \"" +
-                    c3.images().string() + "\"\n\"Auxiliary 2 Body Data Directory\" \"" + c3.bodyData().string() +
-                    "\"\n\"Win32 Auxiliary Game Name 2\" \"CREATURES 3\"\n");
+    // Folder values written with a trailing "/", as machine.cfg files often have them.
+    ds.appendConfig("\"Auxiliary 2 Genetics Directory\" \"" + c3.genetics().string() + "/\"\n\"Auxiliary 2 Images Directory\" \"" +
+                    c3.images().string() + "/\"\n\"Auxiliary 2 Body Data Directory\" \"" + c3.bodyData().string() +
+                    "/\"\n\"Win32 Auxiliary Game Name 2\" \"CREATURES 3\"\n");
     writeConfig("[Directories]\nDS=" + ds.root().string() + "\nC3=" + noConfig.string() + "\n");
     MainFrame* frame = start();
     ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
     EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Configuration Warning");
     EXPECT_EQ(DialogRecorder::instance().messages[0].text,
               "Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" + noConfig.string());
-    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics());
+    // As the warning says: no Creatures 3 folders at all, not the auxiliary entry's.
+    EXPECT_TRUE(frame->m_c3Dirs.genetics.empty());
+    EXPECT_FALSE(scannedWithC3);
+    EXPECT_EQ(statusField(frame, 1), "C3: Not found");
+
+    // Without the setting the auxiliary entry serves, and the status names the game folder, not
+    // its Genetics folder.
+    AppSettings::instance().c3Directory.clear();
+    DialogRecorder::instance().reset();
+    EXPECT_TRUE(frame->LoadGameDirectories());
+    frame->ScanBreeds();
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
     EXPECT_TRUE(scannedWithC3);
     EXPECT_EQ(statusField(frame, 1), "C3: " + c3.root().string());
 
@@ -240,7 +252,7 @@ TEST_F(MainWindowTest, GameFolderMessages) {
     EXPECT_FALSE(frame->LoadGameDirectories());
     ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
     EXPECT_EQ(DialogRecorder::instance().messages[0].text, "machine.cfg not found in the Docking Station directory.");
-    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics());
+    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics() / "");
 }
 
 TEST_F(MainWindowTest, SettingsDialogRoundTrip) {
@@ -387,6 +399,15 @@ TEST(StatusTexts, WarningsAndPercent) {
     EXPECT_EQ(progressPercent(1, 3), 33);
     EXPECT_EQ(progressPercent(100, 100), 100);
     EXPECT_EQ(progressPercent(2000000000, 100), 100);
+}
+
+// machine.cfg values often end in "/": the game folder is still the one above Genetics.
+TEST(StatusTexts, GameFolderOfGenetics) {
+    for (const char* genetics : {"/games/c3/Genetics", "/games/c3/Genetics/", "/games/c3/Genetics//", "/games/c3/./Genetics/"}) {
+        SCOPED_TRACE(genetics);
+        EXPECT_EQ(gameFolderOfGenetics(genetics), fs::Path("/games/c3"));
+    }
+    EXPECT_EQ(gameFolderOfGenetics("/Genetics/"), fs::Path("/"));
 }
 
 TEST(WindowPlacement, VisibilityAndCentring) {

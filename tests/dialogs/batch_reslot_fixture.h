@@ -38,6 +38,7 @@ protected:
         s.c3Directory.clear();
         frame = new MainFrame("Quorvane");
         frame->m_dsDirs = gameDirectoriesOf(ds);
+        frame->AdoptScannedGrid(SlotGrid{});
     }
     void TearDown() override {
         setBatchReslotFunction(nullptr);

@@ -34,7 +34,7 @@ protected:
         frame->m_c3Dirs = parseMachineConfig(sample.c3 / "machine.cfg").directories;
         ScanResult scan = BreedScanner::scan(frame->m_dsDirs, &frame->m_c3Dirs, {}, sample.records);
         ASSERT_TRUE(scan.ok) << scan.error;
-        frame->m_slotGrid.replaceWith(std::move(scan.grid));
+        frame->AdoptScannedGrid(std::move(scan.grid));
     }
     void TearDown() override {
         DialogRecorder::instance().reset();

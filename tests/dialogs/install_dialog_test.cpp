@@ -104,6 +104,7 @@ protected:
         s.backupDirectory = tmp / "backups";
         frame = new MainFrame("Quorvane");
         frame->m_dsDirs = gameDirectoriesOf(ds);
+        frame->AdoptScannedGrid(SlotGrid{});
         BreedInfo official;
         official.state = BreedState::Official;
         official.name = "Bruin";

@@ -84,7 +84,7 @@ protected:
         frame->BuildContents();
         frame->m_dsDirs = world.dsDirs;
         frame->m_c3Dirs = world.c3Dirs;
-        frame->m_slotGrid = std::move(world.grid);
+        frame->AdoptScannedGrid(std::move(world.grid));
         const SlotGrid::Cell& breed = frame->m_slotGrid.at(genus::Norn, test::BreedSlot);
         ASSERT_TRUE(breed && breed->state == BreedState::ThirdParty);
     }

@@ -116,9 +116,10 @@ void SlotGridPanel::GridChanged() {
     UpdateTooltip();
 }
 
-void SlotGridPanel::ClearSelection() {
+void SlotGridPanel::SelectOnly(int slot) {
     m_selection.clear();
-    m_anchorSlot = -1;
+    if (slot >= 0) m_selection.insert(slot);
+    m_anchorSlot = slot;
     m_contextSlot = -1;
     Refresh(false);
 }

@@ -41,7 +41,8 @@ public:
     // After the main window's grid changed (a scan, install, reslot, delete or rename): the search
     // matches are found again and the tooltip names what the hovered slot holds now.
     void GridChanged();
-    void ClearSelection();
+    // Selects slot alone (as its anchor), or nothing for -1.
+    void SelectOnly(int slot);
     // Draws headings and the cells that meet `visible` (unscrolled coordinates) onto a prepared DC.
     void PaintGrid(wxDC& dc, const wxRect& visible);
     void DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovered, bool selected, bool search);

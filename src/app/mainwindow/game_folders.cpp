@@ -86,7 +86,6 @@ bool MainFrame::LoadGameDirectories() {
     DefaultWorldsFolder(m_c3Dirs, s.c3Directory);
     if (s.backupDirectory.empty()) s.backupDirectory = s.dsDirectory / "Backups";
 
-    m_foldersLoaded = true;
     m_dsUserData = findPerUserGameData();
     if (m_dsUserData.found) {
         m_c3UserData = findPerUserGameData();

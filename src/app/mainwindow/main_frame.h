@@ -59,9 +59,14 @@ public:
     // Whether the grid holds a successful scan of the current folders; until then every command
     // that changes breed files is refused and the grid claims no slot state.
     bool GridScanned() const { return m_gridScanned; }
+    // Installs a grid read from the current folders (a successful scan, or a test's own grid).
+    void AdoptScannedGrid(SlotGrid grid);
     void UpdateStatusBar();
     void ShowScanWarnings();
     void RefreshGrids();
+    // After a command that changed the grid: the genus' grid selects only slot (-1: nothing) and
+    // the details panel shows that, so neither acts on slots the other no longer shows.
+    void SelectOnly(Genus genus, int slot);
 
     // The Settings command: the whole dialog, then a rescan or a repaint.
     void RunSettingsDialog();
@@ -104,7 +109,6 @@ private:
     void ForgetGrid();
 
     bool m_gridScanned = false;
-    bool m_foldersLoaded = false;
 
     void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour);
 

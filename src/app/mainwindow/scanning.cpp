@@ -56,8 +56,7 @@ void MainFrame::ScanBreeds() {
         wxMessageBox("Breed scan failed: " + toWx(failure), "Scan Error", wxOK | wxICON_ERROR);
         return;
     }
-    m_slotGrid.replaceWith(std::move(result.grid));
-    m_gridScanned = true;
+    AdoptScannedGrid(std::move(result.grid));
     settings.save();
     m_scanWarnings = std::move(result.warnings);
     if (!m_scanWarnings.empty() && settings.showScanWarnings) ShowScanWarnings();
@@ -65,12 +64,17 @@ void MainFrame::ScanBreeds() {
     UpdateStatusBar();
 }
 
+void MainFrame::AdoptScannedGrid(SlotGrid grid) {
+    m_slotGrid.replaceWith(std::move(grid));
+    m_gridScanned = true;
+}
+
 void MainFrame::ForgetGrid() {
     m_slotGrid.replaceWith(SlotGrid{});
     m_gridScanned = false;
     m_scanWarnings.clear();
     for (SlotGridPanel* panel : m_gridPanels) {
-        if (panel) panel->ClearSelection();
+        if (panel) panel->SelectOnly(-1);
     }
     if (m_detailsPanel) m_detailsPanel->Clear();
     RefreshGrids();
@@ -107,6 +111,17 @@ void MainFrame::RefreshGrids() {
         // act on what the grid shows selected.
         m_detailsPanel->ShowSlot(static_cast<Genus>(page), static_cast<unsigned char>(panel->AnchorSlot()),
                                  &panel->Selection());
+    }
+}
+
+void MainFrame::SelectOnly(Genus genus, int slot) {
+    SlotGridPanel* panel = genus < genus::Count ? m_gridPanels[genus] : nullptr;
+    if (panel) panel->SelectOnly(slot);
+    if (!m_detailsPanel) return;
+    if (panel && slot >= 0) {
+        m_detailsPanel->ShowSlot(genus, static_cast<unsigned char>(slot), &panel->Selection());
+    } else {
+        m_detailsPanel->Clear();
     }
 }
 
