@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -7,6 +8,7 @@
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -14,6 +16,7 @@
 
 #include "app/external_command.h"
 #include "app/grid/slot_grid_panel.h"
+#include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/mainwindow/status_texts.h"
 #include "app/quorvane_app.h"
@@ -25,6 +28,7 @@
 #include "gui_test_main.h"
 #include "support/game_tree.h"
 #include "support/sample_games.h"
+#include "base/fs.h"
 
 namespace qv {
 namespace {
@@ -399,6 +403,196 @@ TEST(StatusTexts, WarningsAndPercent) {
     EXPECT_EQ(progressPercent(1, 3), 33);
     EXPECT_EQ(progressPercent(100, 100), 100);
     EXPECT_EQ(progressPercent(2000000000, 100), 100);
+}
+
+// A config.ini that is there but cannot be read (mode 000 for a user; CI runs as root, so the
+// refusal is injected) is said once and never written over, not even by the close.
+TEST_F(MainWindowTest, AnUnreadableConfigIsSaidOnceAndNeverSavedOver) {
+    test::GameTree ds(games.path());
+    const std::string stored = "[Directories]\nDS=" + ds.root().string() + "\n[BreedNames]\n0-27=Spotty & Ærø\n";
+    writeConfig(stored);
+    {
+        fs::ScopedFault unreadable(fs::Op::Open, 1, std::errc::permission_denied);
+        attachConfiguration();
+    }
+    MainFrame* frame = createMainWindow();
+    DialogRecorder& r = DialogRecorder::instance();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages[0].caption, "Settings Not Read");
+    EXPECT_EQ(r.messages[0].text, wxString::FromUTF8("Settings could not be read from " +
+                                                     (configFolder() / "config.ini").string() +
+                                                     "; changes will not be saved"));
+    EXPECT_EQ(r.otherDialogTitles, std::vector<wxString>{"Settings"});  // defaults: no game folder
+    frame->Close(true);
+    ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
+    EXPECT_FALSE(AppSettings::instance().save());
+    EXPECT_EQ(test::readBytes(configFolder() / "config.ini"), stored);
+    std::size_t told = 0;
+    for (const test::ShownMessage& m : r.messages) told += m.caption == "Settings Not Read";
+    EXPECT_EQ(told, 1u);
+}
+
+// A scan that fails after a folder change leaves no grid of the old game: nothing is shown as a
+// slot state and every changing command is refused until a scan succeeds.
+TEST_F(MainWindowTest, AFailedScanLeavesAnUnscannedGridThatRefusesChanges) {
+    test::GameTree ds(games.path());
+    test::GameTree other(games.path(), "Other DS & Co");
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    ASSERT_TRUE(frame->GridScanned());
+    ASSERT_TRUE(frame->m_slotGrid.at(genus::Norn, 26).has_value());
+    SlotGridPanel* norn = frame->m_gridPanels[0];
+    EXPECT_EQ(cellColour(norn, 0), OfficialColour);
+
+    DialogRecorder& r = DialogRecorder::instance();
+    scanThrows = true;
+    r.onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_dsText->SetValue(wxString::FromUTF8(other.root().string()));
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].caption, "Scan Error");
+    EXPECT_FALSE(frame->GridScanned());
+    EXPECT_FALSE(frame->m_slotGrid.at(genus::Norn, 26).has_value());
+    EXPECT_FALSE(frame->m_slotGrid.at(genus::Norn, 0).has_value());
+    // The new folders are used everywhere, with an empty grid.
+    EXPECT_EQ(frame->m_dsDirs.genetics, other.genetics());
+    EXPECT_EQ(statusField(frame, 0), wxString::FromUTF8("DS: " + other.root().string()));
+
+    // No colour claims a state, and nothing is offered.
+    const wxColour notScanned(215, 215, 215);
+    for (int slot : {0, 7, 26}) EXPECT_EQ(cellColour(norn, slot), notScanned) << slot;
+    const std::unique_ptr<wxMenu> menu = norn->PrepareContextMenu(0);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_FALSE(menu->FindItemByPosition(0)->IsEnabled());
+    DetailsPanel* details = frame->m_detailsPanel;
+    details->ShowSlot(genus::Norn, 7);
+    EXPECT_EQ(details->m_typeText->GetLabel(), "Not Scanned");
+    for (wxButton* b : {details->m_reslotButton, details->m_deleteButton, details->m_installFileButton,
+                        details->m_installFolderButton})
+        EXPECT_FALSE(b->IsShown());
+
+    // Every changing command is refused with what to do.
+    r.reset();
+    frame->InstallFromPath(games / "breed.agents", genus::Norn, 7);
+    frame->DoDelete(genus::Norn, 26);
+    frame->DoReslot(genus::Norn, 26);
+    frame->DoBatchReslot(genus::Norn, {26, 28});
+    ASSERT_EQ(r.messages.size(), 4u);
+    for (const test::ShownMessage& m : r.messages) {
+        EXPECT_EQ(m.caption, "Scan Required");
+        EXPECT_TRUE(m.text.StartsWith("The game folders have not been scanned. Press Refresh")) << m.text;
+    }
+    EXPECT_TRUE(r.otherDialogTitles.empty());
+
+    // A scan that succeeds shows the game again.
+    scanThrows = false;
+    wxCommandEvent refresh(wxEVT_MENU, ID_Refresh);
+    frame->ProcessWindowEvent(refresh);
+    EXPECT_TRUE(frame->GridScanned());
+    EXPECT_EQ(cellColour(norn, 0), OfficialColour);
+    EXPECT_EQ(scannedDs.genetics, other.genetics());
+}
+
+// A reload that fails in Settings keeps config.ini, the status bar and the window on the old
+// folders, and says so; a failed start-up is loaded and scanned by Settings OK alone.
+TEST_F(MainWindowTest, SettingsKeepFoldersConfigAndStatusInStep) {
+    test::GameTree ds(games.path());
+    const std::filesystem::path broken = games / "Broken DS";
+    test::writeBytes(broken / "machine.cfg", "no folders named here\n");
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    ASSERT_EQ(scans, 1);
+    DialogRecorder& r = DialogRecorder::instance();
+    r.onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_dsText->SetValue(wxString::FromUTF8(broken.string()));
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0].caption, "Configuration Error");
+    EXPECT_TRUE(r.messages[0].text.StartsWith("Failed to parse machine.cfg: "));
+    EXPECT_EQ(r.messages[1].text, wxString::FromUTF8("The game folders were not changed. Quorvane still uses:\n\n" +
+                                                     ds.root().string()));
+    EXPECT_EQ(scans, 1);
+    EXPECT_TRUE(frame->GridScanned());
+    EXPECT_EQ(AppSettings::instance().dsDirectory, fs::Path(ds.root()));
+    EXPECT_EQ(frame->m_dsDirs.genetics, ds.genetics());
+    EXPECT_EQ(statusField(frame, 0), wxString::FromUTF8("DS: " + ds.root().string()));
+    const std::string saved = test::readBytes(configFolder() / "config.ini");
+    EXPECT_NE(saved.find("DS=" + ds.root().string()), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(broken.string()), std::string::npos) << saved;
+
+    // Changing only the backup folder rescans, since the install records come from it, and the
+    // dialog says before OK that the old folder's records will no longer be used.
+    const fs::Path oldBackup = AppSettings::instance().backupDirectory;
+    test::writeBytes(oldBackup / "manifests" / "0-26.manifest", "x");
+    r.reset();
+    bool noted = false;
+    r.onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        EXPECT_FALSE(dialog->m_recordsNote->IsShown());
+        dialog->m_backupText->SetValue(wxString::FromUTF8((games / "New Backups").string()));
+        noted = dialog->m_recordsNote->IsShown();
+        EXPECT_EQ(dialog->m_recordsNote->GetLabel(), "Install records in the old folder will no longer be used");
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    frame->RunSettingsDialog();
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(scans, 2);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST_F(MainWindowTest, AFailedStartUpIsLoadedBySettingsOkAndAMissingFolderIsSaid) {
+    test::GameTree ds(games.path());
+    const std::string machineCfg = test::readBytes(ds.machineCfg());
+    std::filesystem::remove(ds.machineCfg());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    DialogRecorder& r = DialogRecorder::instance();
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text, "machine.cfg not found in the Docking Station directory.");
+    EXPECT_EQ(r.otherDialogTitles, std::vector<wxString>{"Settings"});
+    EXPECT_EQ(scans, 0);
+    EXPECT_FALSE(frame->GridScanned());
+
+    // The user mends the folder and presses OK without changing a setting.
+    test::writeBytes(ds.machineCfg(), machineCfg);
+    r.reset();
+    r.onDialog = [](wxDialog* d) { return dynamic_cast<SettingsDialog*>(d)->ValidateAndSave() ? wxID_OK : wxID_CANCEL; };
+    frame->RunSettingsDialog();
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(scans, 1);
+    EXPECT_TRUE(frame->GridScanned());
+    EXPECT_TRUE(frame->m_slotGrid.at(genus::Norn, 26).has_value());
+
+    // The folder goes away (an unplugged drive): Refresh says so and the grid no longer claims it.
+    const std::filesystem::path moved = games / "moved";
+    std::filesystem::rename(ds.root(), moved);
+    r.reset();
+    wxCommandEvent refresh(wxEVT_MENU, ID_Refresh);
+    frame->ProcessWindowEvent(refresh);
+    const wxString gone = wxString::FromUTF8("The Docking Station directory was not found:\n\n" + ds.root().string() +
+                                             "\n\nConnect the drive that holds it, or choose the folder in Settings.");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text, gone);
+    EXPECT_EQ(scans, 1);
+    EXPECT_FALSE(frame->GridScanned());
+    EXPECT_FALSE(frame->m_slotGrid.at(genus::Norn, 26).has_value());
+
+    // And so does start-up.
+    frame->Close(true);
+    ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
+    r.reset();
+    AppSettings::instance().config.reset();
+    start();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages[0].text, gone);
+    EXPECT_EQ(r.otherDialogTitles, std::vector<wxString>{"Settings"});
+    std::filesystem::rename(moved, ds.root());
 }
 
 // machine.cfg values often end in "/": the game folder is still the one above Genetics.

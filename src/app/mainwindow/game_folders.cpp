@@ -38,7 +38,9 @@ bool MainFrame::LoadGameDirectories() {
     if (!fs::exists(s.dsDirectory)) {
         // A folder that was set up and has gone (an unplugged drive, a moved game) is said, not
         // passed over.
-        wxMessageBox("The Docking Station directory was not found:\n\n" + pathToWx(s.dsDirectory),
+        wxMessageBox(wxString::Format("The Docking Station directory was not found:\n\n%s\n\nConnect the drive that "
+                                      "holds it, or choose the folder in Settings.",
+                                      pathToWx(s.dsDirectory)),
                      "Configuration Error", wxOK | wxICON_WARNING);
         return false;
     }
