@@ -491,6 +491,75 @@ TEST_F(MainCommandsTest, NameIsStoredAtOnceAndSavedAfterAPause) {
     EXPECT_EQ(settings.breedNames.count({genus::Norn, 0}), 0u);
 }
 
+// Whatever refreshes the grid after a command, the grid, its search results, its tooltip and the
+// details panel describe the same slots.
+TEST_F(MainCommandsTest, RefreshesKeepSelectionSearchAndTooltipInStep) {
+    SlotGridPanel* norn = panel(0);
+    mouse(norn, wxEVT_LEFT_DOWN, 26);
+    mouse(norn, wxEVT_LEFT_DOWN, 28, true);
+    frame->RefreshGrids();
+    EXPECT_EQ(norn->Selection(), (std::set<int>{26, 28}));
+    EXPECT_EQ(details()->Selection(), (std::set<int>{26, 28}));
+    EXPECT_EQ(details()->m_slotText->GetLabel(), "1C (28) (+1 more)");
+    EXPECT_EQ(details()->m_reslotButton->GetLabel(), "Reslot 2 Breeds...");
+    // A command that acted on one slot leaves that one selected, or none.
+    frame->SelectOnly(genus::Norn, 26);
+    EXPECT_EQ(norn->Selection(), std::set<int>{26});
+    EXPECT_EQ(details()->Selection(), std::set<int>{26});
+    EXPECT_EQ(details()->m_slotText->GetLabel(), "1A (26)");
+    frame->SelectOnly(genus::Norn, -1);
+    EXPECT_TRUE(norn->Selection().empty());
+    EXPECT_FALSE(details()->HasSlot());
+
+    // Search results follow the grid.
+    frame->m_searchCtrl->SetValue("spot");
+    ASSERT_EQ(norn->ResultCells().size(), 1u);
+    frame->m_slotGrid.set(genus::Norn, 30, breed(BreedState::ThirdParty, "Spotted Ærø & Co"));
+    frame->RefreshGrids();
+    ASSERT_EQ(norn->ResultCells().size(), 2u);
+    EXPECT_EQ(norn->ResultCells()[1].slot, 30);
+    frame->m_slotGrid.clear(genus::Norn, 26);
+    frame->RefreshGrids();
+    ASSERT_EQ(norn->ResultCells().size(), 1u);
+    EXPECT_EQ(norn->ResultCells()[0].slot, 30);
+    frame->m_searchCtrl->SetValue("");
+
+    // A tooltip never names a breed that has gone.
+    mouse(norn, wxEVT_MOTION, 28);
+    EXPECT_EQ(norn->GetToolTipText(), "1C (28)");
+    frame->m_slotGrid.clear(genus::Norn, 28);
+    frame->RefreshGrids();
+    EXPECT_EQ(norn->GetToolTipText(), "");
+}
+
+// Clearing the name of a breed spread over several slots stores no name; the fallback (the genome's
+// file name) never comes back into the field while it is being edited.
+TEST_F(MainCommandsTest, ClearingASpreadBreedsNameStoresNoFallback) {
+    SlotGrid& grid = frame->m_slotGrid;
+    BreedInfo part = breed(BreedState::ThirdParty, "Spotty");
+    part.dsGenome = "norn.spotty.gen40";
+    part.linkedSlots = {{genus::Norn, 41, false, false}};
+    part.isPrimarySlot = true;
+    grid.set(genus::Norn, 40, part);
+    BreedInfo other = part;
+    other.isPrimarySlot = false;
+    other.linkedSlots = {{genus::Norn, 40, false, false}};
+    grid.set(genus::Norn, 41, other);
+    AppSettings& settings = AppSettings::instance();
+
+    mouse(panel(0), wxEVT_LEFT_DOWN, 40);
+    wxTextCtrl* name = details()->m_nameCtrl;
+    EXPECT_EQ(name->GetValue(), "Spotty");
+    name->SetValue("");
+    EXPECT_EQ(name->GetValue(), "");
+    EXPECT_EQ(settings.breedNames.count({genus::Norn, 40}), 0u);
+    EXPECT_EQ(settings.breedNames.count({genus::Norn, 41}), 0u);
+    name->AppendText("R");
+    EXPECT_EQ(name->GetValue(), "R");
+    EXPECT_EQ((settings.breedNames[{genus::Norn, 40}]), "R");
+    EXPECT_EQ((settings.breedNames[{genus::Norn, 41}]), "R");
+}
+
 TEST_F(MainCommandsTest, RenamingASpreadBreedNamesEverySlotOfIt) {
     SlotGrid& grid = frame->m_slotGrid;
     BreedInfo part = breed(BreedState::ThirdParty, "Old");

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/grid/slot_grid_panel.h"
+#include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "formats/machine_config.h"
 #include "gui_test_main.h"
@@ -56,6 +58,34 @@ TEST_F(DeleteCommandTest, DeletesTheBreedOfTheWindowsGrid) {
     EXPECT_FALSE(sfs::exists(frame->m_dsDirs.genetics / "Lynx.gen"));
     const SlotGrid::Cell& cell = frame->m_slotGrid.at(genus::Norn, 16);
     EXPECT_FALSE(cell && cell->state == BreedState::ThirdParty);
+}
+
+// The delete acts on one slot; afterwards the grid selects just that slot, as the details show it.
+TEST_F(DeleteCommandTest, AfterADeleteTheGridSelectsWhatTheDetailsShow) {
+    frame->SetSize(1024, 768);
+    frame->Show();
+    SlotGridPanel* norn = frame->m_gridPanels[genus::Norn];
+    ASSERT_TRUE(test::waitFor([norn] { return norn->GetClientSize().GetWidth() > 500; }));
+    auto click = [norn](int slot, bool control) {
+        const wxRect r = norn->CellRect(slot);
+        wxMouseEvent event(wxEVT_LEFT_DOWN);
+        const wxPoint at = norn->CalcScrolledPosition(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.m_controlDown = control;
+        event.SetEventObject(norn);
+        norn->ProcessWindowEvent(event);
+    };
+    click(0, false);
+    click(1, true);
+    click(16, true);
+    ASSERT_EQ(norn->Selection(), (std::set<int>{0, 1, 16}));
+    DialogRecorder::instance().onDialog = [](wxDialog*) { return wxID_OK; };
+    frame->DoDelete(genus::Norn, 16);
+    ASSERT_FALSE(sfs::exists(frame->m_dsDirs.genetics / "Lynx.gen"));
+    EXPECT_EQ(norn->Selection(), std::set<int>{16});
+    EXPECT_EQ(frame->m_detailsPanel->Selection(), std::set<int>{16});
+    EXPECT_EQ(frame->m_detailsPanel->ShownSlot(), 16);
 }
 
 TEST_F(DeleteCommandTest, BlockedBreedChangesAskNothingAndDeleteNothing) {
