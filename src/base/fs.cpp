@@ -552,6 +552,13 @@ bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec) {
     return renameNoReplaceFallback(from, to, ec);
 }
 
+std::string changeFailureText(const Path& folder, const std::error_code& ec) {
+    const bool refused = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+                         ec == std::errc::read_only_file_system;
+    if (!refused || folder.empty()) return ec.message();
+    return folder.native() + " is not writable: " + ec.message();
+}
+
 bool remove(const Path& p, std::error_code& ec) {
     ec.clear();
     if (injected(Op::Remove, true, ec)) return false;

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -18,6 +20,13 @@ struct FileFailure {
     std::string message;
     bool operator==(const FileFailure&) const = default;
 };
+
+// Keeps the first failure of each file (name and folder), so a file that failed in two steps of
+// one operation is listed and counted once.
+inline void dropRepeatedFailures(std::vector<FileFailure>& failures) {
+    std::set<std::pair<std::string, std::string>> seen;
+    std::erase_if(failures, [&seen](const FileFailure& f) { return !seen.insert({f.name, f.folder}).second; });
+}
 
 // One file handed to a parse task; inDS is true for the primary game's (Docking Station's) folders.
 struct ScanInput {

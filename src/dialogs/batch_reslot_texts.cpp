@@ -1,5 +1,7 @@
 #include "dialogs/batch_reslot_texts.h"
 
+#include "dialogs/failure_lists.h"
+
 #include "formats/breed_file_name.h"
 #include "plan/linked_slots.h"
 #include "records/breed_file_lists.h"
@@ -115,8 +117,7 @@ void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result)
 
 std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount) {
     std::string text = "Reslotted " + countText(tally.succeeded) + " of " + breedCount(jobCount) + ".\n" +
-                       countText(tally.failed) + " failed:\n\n";
-    for (const std::string& line : tally.failureLines) text += "- " + line + "\n";
+                       countText(tally.failed) + " failed:\n" + cappedList(tally.failureLines) + "\n";
     if (!tally.warningLines.empty()) {
         text += "\n\nWarnings:\n";
         for (const std::string& line : tally.warningLines) text += "- " + line + "\n";

@@ -1,5 +1,7 @@
 #include "dialogs/delete_texts.h"
 
+#include "dialogs/failure_lists.h"
+
 #include "formats/breed_file_name.h"
 #include "plan/slot_mappings.h"
 #include "services/text_paths.h"
@@ -122,8 +124,9 @@ DeleteReport deleteReport(const DeleteResult& result) {
         report.failed = true;
         report.title = "Error";
         m = "Failed to delete breed: " + result.message;
-        if (!result.failures.empty()) m += "\n";
-        for (const FileFailure& f : result.failures) m += "\n- " + f.name + " (" + f.folder + "): " + f.message;
+        std::vector<FileFailure> failures = result.failures;
+        dropRepeatedFailures(failures);
+        if (!failures.empty()) m += "\n" + cappedList(failureLines(failures));
         return report;
     }
     m = "Breed deleted.\n\nFiles removed:\n- " + std::to_string(result.genomesModified) + " genome " +
@@ -138,7 +141,9 @@ DeleteReport deleteReport(const DeleteResult& result) {
     if (!result.restoredFiles.empty()) {
         m += "\n\nRestored " + std::to_string(result.restoredFiles.size()) + " file" +
              pluralS(result.restoredFiles.size()) + " overwritten by this breed.";
-        for (const fs::Path& path : result.restoredFiles) m += "\n- " + lastPathComponent(path);
+        std::vector<std::string> names;
+        for (const fs::Path& path : result.restoredFiles) names.push_back(lastPathComponent(path));
+        m += cappedList(names);
     }
     if (!result.warnings.empty()) {
         m += "\n\nWarnings:";

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "dialogs/failure_lists.h"
 #include "formats/breed_file_name.h"
 
 namespace qv {
@@ -205,22 +206,15 @@ std::string regionList(const std::set<BodyRegion>& regions) {
 
 std::string installFailedText(const InstallResult& result) {
     std::string text = "Install failed: " + result.message;
-    if (!result.failures.empty()) text += "\n";
-    for (const FileFailure& f : result.failures) {
-        text += "\n- " + f.name;
-        if (!f.folder.empty()) text += " (" + f.folder + ")";
-        if (!f.message.empty()) text += ": " + f.message;
-    }
+    if (!result.failures.empty()) text += "\n" + cappedList(failureLines(result.failures));
     return text;
 }
 
 std::string agentOnlyFailedText(const InstallResult& result) {
     std::string text = "Failed to install agent file: " + result.message;
-    for (const FileFailure& f : result.failures) {
-        text += "\n- " + f.name;
-        if (!f.message.empty()) text += ": " + f.message;
-    }
-    return text;
+    std::vector<std::string> lines;
+    for (const FileFailure& f : result.failures) lines.push_back(f.message.empty() ? f.name : f.name + ": " + f.message);
+    return text + cappedList(lines);
 }
 
 std::string agentOnlySucceededText(const InstallResult& result) {

@@ -8,13 +8,12 @@
 #include <utility>
 
 #include "dialogs/dialog_helpers.h"
+#include "dialogs/failure_lists.h"
 #include "plan/slot_mappings.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::size_t ListedFailures = 10;
 
 std::string countLine(std::uint64_t n, const char* one, const char* many) {
     return n == 1 ? std::string(one) : many + std::to_string(n);
@@ -47,14 +46,7 @@ ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows) {
 std::string reslotFailureText(const ReslotResult& result) {
     std::string text = "Reslot failed: " + result.message;
     if (result.failures.empty()) return text;
-    text += "\n";
-    for (std::size_t i = 0; i < result.failures.size() && i < ListedFailures; ++i) {
-        const FileFailure& f = result.failures[i];
-        text += "\n- " + f.name + " (" + f.folder + "): " + f.message;
-    }
-    if (result.failures.size() > ListedFailures)
-        text += "\n... and " + std::to_string(result.failures.size() - ListedFailures) + " more";
-    return text;
+    return text + "\n" + cappedList(failureLines(result.failures));
 }
 
 std::string reslotCompletionSummary(const ReslotResult& result) {

@@ -48,7 +48,7 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
     if (folder.empty()) return refuse(name, folderKey, "could not create the destination folder: no folder is set");
     std::error_code ec;
     fs::createDirectories(folder, ec);
-    if (ec) return refuse(name, folderKey, "could not create the destination folder: " + ec.message());
+    if (ec) return refuse(name, folderKey, "could not create the destination folder: " + fs::changeFailureText(folder.parent_path(), ec));
 
     const std::string actual = actualName(folder, name);
     const fs::Path target = folder / actual;
@@ -114,7 +114,7 @@ bool InstallWriter::writeBytes(const fs::Path& folder, const std::string& folder
     Writer inner = [data](const fs::Path& part, std::string& error) {
         std::error_code ec;
         if (fs::writeNewFile(part, data, ec)) return true;
-        if (ec) error = ec.message();
+        if (ec) error = fs::changeFailureText(part.parent_path(), ec);
         return false;
     };
     return writeFile(folder, folderKey, name, atomically(std::move(inner)), sha1OfBytes(data));
@@ -125,7 +125,7 @@ bool InstallWriter::copyIn(const fs::Path& source, const fs::Path& folder, const
     Writer inner = [&source](const fs::Path& part, std::string& error) {
         std::error_code ec;
         if (fs::copyFile(source, part, false, ec)) return true;
-        error = ec.message();
+        error = fs::changeFailureText(part.parent_path(), ec);
         return false;
     };
     return writeFile(folder, folderKey, name, atomically(std::move(inner)));
@@ -155,7 +155,7 @@ InstallWriter::Writer InstallWriter::atomically(Writer inner) {
             return false;
         }
         if (!fs::rename(part, target, ec)) {
-            error = ec.message();
+            error = fs::changeFailureText(target.parent_path(), ec);
             std::error_code ignored;
             fs::remove(part, ignored);
             return false;

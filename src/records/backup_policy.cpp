@@ -53,7 +53,7 @@ bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestam
     } else {
         std::error_code ec;
         fs::createDirectories(policy.folder, ec);
-        if (ec) reason = ec.message();
+        if (ec) reason = fs::changeFailureText(policy.folder.parent_path(), ec);
         for (unsigned n = 1; reason.empty(); ++n) {
             std::string name(timestamp);
             if (n > 1) {
@@ -69,7 +69,7 @@ bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestam
             } else if (!ec || ec == std::errc::file_exists) {
                 continue;
             } else {
-                reason = ec.message();
+                reason = fs::changeFailureText(policy.folder, ec);
             }
             break;
         }

@@ -23,7 +23,7 @@ StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, std::strin
     if (!st.exists()) return StageOutcome::Absent;
     fs::Path staged;
     if (!renameToFreeName(file, file, StagedSuffix, staged, ec)) {
-        error = ec.message();
+        error = fs::changeFailureText(file.parent_path(), ec);
         return StageOutcome::Failed;
     }
     list.push_back({file, staged});

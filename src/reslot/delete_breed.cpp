@@ -263,6 +263,7 @@ void BreedDelete::rollBack() {
     rollBackStagedRemovals(staged_.list, &notBack);
     putBackBackups(result_.backups, ds_, c3_, result_.failures);
     reportUnrestoredRemovals(notBack, result_.failures, result_.warnings);
+    dropRepeatedFailures(result_.failures);
     std::size_t added = result_.failures.size() - before;
     result_.success = false;
     if (added > 0)
@@ -477,6 +478,8 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     stageBreedFiles();
     stageAgents(breed);
     if (!result_.failures.empty()) {
+        // A genome is tried by name and again among the slot's genomes: each file counts once.
+        dropRepeatedFailures(result_.failures);
         std::size_t n = result_.failures.size();
         rollBack();
         result_.message = countText(n, " file could not be removed.", " files could not be removed.") + result_.message;

@@ -66,7 +66,7 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
         if (fs::renameNoReplace(folder / move.oldName, move.temp, ec)) {
             parked.push_back(&move);
         } else {
-            failures.push_back({move.oldName, folderKey, ec.message()});
+            failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
             phaseOneFailed = true;
         }
     }
@@ -84,7 +84,7 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
     for (; done < parked.size(); ++done) {
         const PendingMove& move = *parked[done];
         if (!fs::renameNoReplace(move.temp, folder / move.newName, ec)) {
-            failures.push_back({move.oldName, folderKey, ec.message()});
+            failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
             break;
         }
     }

@@ -174,6 +174,20 @@ TEST(FileSystemLayer, SameObjectFollowsIdentityNotPath) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A refusal to write is told as the folder that refused; any other error as it is.
+TEST(FileSystemLayer, ChangeFailuresNameAFolderThatIsNotWritable) {
+    const fs::Path folder = "/games/Docking Station & Co/Genetics";
+    for (std::errc refused : {std::errc::permission_denied, std::errc::operation_not_permitted,
+                              std::errc::read_only_file_system}) {
+        const std::error_code ec = std::make_error_code(refused);
+        EXPECT_EQ(fs::changeFailureText(folder, ec), folder.native() + " is not writable: " + ec.message());
+    }
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    EXPECT_EQ(fs::changeFailureText(folder, full), full.message());
+    EXPECT_EQ(fs::changeFailureText({}, std::make_error_code(std::errc::permission_denied)),
+              std::make_error_code(std::errc::permission_denied).message());
+}
+
 TEST(FileSystemLayer, CopyRefusesOrReplacesALinkButNeverWritesThroughIt) {
     TempDir dir;
     writeBytes(dir / "src", "data");

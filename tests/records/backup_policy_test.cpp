@@ -96,7 +96,8 @@ TEST(BackupPolicy, DestinationFailuresAreSentencesForTheUser) {
     fs::Path destination;
     fs::ScopedFault fault(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
     EXPECT_FALSE(makeBackupDestination({dir / "b", true}, destination, error));
-    EXPECT_EQ(error, "The backup folder could not be created (" +
+    // The folder that refused is named, so the user knows which one to mend.
+    EXPECT_EQ(error, "The backup folder could not be created (" + dir.path().string() + " is not writable: " +
                          std::make_error_code(std::errc::read_only_file_system).message() + ")" + tail);
 }
 

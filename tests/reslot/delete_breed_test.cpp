@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "base/fs.h"
 #include "records/install_manifest.h"
@@ -160,9 +167,53 @@ TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.message, "1 file could not be removed. The delete was rolled back. The breed is still installed.");
     ASSERT_EQ(r.failures.size(), 1u);
-    EXPECT_EQ(r.failures[0].message, std::make_error_code(std::errc::permission_denied).message());
+    // The first failure names the folder that refused and says it is not writable.
+    EXPECT_EQ(r.failures[0].message, game.dsDirs.images.string() + " is not writable: " +
+                                         std::make_error_code(std::errc::permission_denied).message());
     EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
     EXPECT_FALSE(r.backups.empty());  // copies stay in the backup folder
+}
+
+// A game folder mounted read-only (root ignores permission bits, so a read-only bind mount in a
+// mount namespace of its own stands for a folder the user cannot write to). The genome is tried
+// twice (by name and among the slot's genomes); the report lists and counts each file once and
+// its first failure names the folder and says it is not writable.
+TEST(DeleteBreed, AReadOnlyGameFolderIsNamedAndEachFileCountedOnce) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    test::TreeSnapshot before = game.snapshot();
+    const std::string genetics = game.dsDirs.genetics.string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(genetics.c_str(), genetics.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, genetics.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(77);
+        const BreedOperationResult r = deleteWithLinked(game);
+        std::set<std::pair<std::string, std::string>> files;
+        for (const FileFailure& f : r.failures) files.insert({f.name, f.folder});
+        const std::string expectedFirst =
+            genetics + " is not writable: " + std::make_error_code(std::errc::read_only_file_system).message();
+        const std::string count = std::to_string(r.failures.size()) + " file";
+        int code = 0;
+        if (r.success || r.failures.empty()) code = 1;
+        else if (files.size() != r.failures.size()) code = 2;
+        else if (r.failures[0].message != expectedFirst) code = 3;
+        else if (r.message.rfind(count, 0) != 0) code = 4;
+        if (code != 0) {
+            std::fprintf(stderr, "%s\n", r.message.c_str());
+            for (const FileFailure& f : r.failures)
+                std::fprintf(stderr, "- %s (%s): %s\n", f.name.c_str(), f.folder.c_str(), f.message.c_str());
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
 }
 
 TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
