@@ -216,6 +216,24 @@ TEST(DeleteBreed, AReadOnlyGameFolderIsNamedAndEachFileCountedOnce) {
     EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
 }
 
+// Some network and FUSE mounts refuse RENAME_NOREPLACE with EINVAL: the delete still works there.
+TEST(DeleteBreed, WorksWhereNoReplaceRenamesAreRefused) {
+    for (unsigned n : {1u, 3u, 6u}) {
+        SCOPED_TRACE(n);
+        TempDir dir;
+        DeleteGame game(dir.path());
+        BreedOperationResult r;
+        {
+            fs::ScopedFault refused(fs::Op::Rename, n, std::errc::invalid_argument);
+            r = deleteWithLinked(game);
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        EXPECT_TRUE(r.success) << r.message;
+        EXPECT_TRUE(r.failures.empty());
+        EXPECT_FALSE(sfs::exists(game.dsDirs.genetics / "mybreed.gen"));
+    }
+}
+
 TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
     TempDir dir;
     // The put-backs are the last copies before the two egg images are backed up: the body data
