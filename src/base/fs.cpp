@@ -29,6 +29,9 @@ struct FaultState {
     unsigned nth = 0;
     std::errc error = std::errc::io_error;
     bool fired = false;
+    unsigned thenNth = 0;  // the failure after the first one, counted in mutating calls from it; 0 for none
+    unsigned firedAt = 0;  // the mutation count at the first failure
+    bool secondFired = false;
     std::array<unsigned, static_cast<std::size_t>(Op::Count_)> counts{};
     unsigned mutations = 0;
 };
@@ -48,10 +51,17 @@ bool injected(Op op, bool mutating, std::error_code& ec) {
     std::lock_guard<std::mutex> lock(f.mutex);
     unsigned n = ++f.counts[static_cast<std::size_t>(op)];
     if (mutating) ++f.mutations;
-    if (!f.armed || f.fired) return false;
+    if (!f.armed) return false;
+    if (f.fired) {
+        if (f.thenNth == 0 || f.secondFired || !mutating || f.mutations != f.firedAt + f.thenNth) return false;
+        f.secondFired = true;
+        ec = std::make_error_code(f.error);
+        return true;
+    }
     bool hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
     if (!hit) return false;
     f.fired = true;
+    f.firedAt = f.mutations;
     ec = std::make_error_code(f.error);
     return true;
 }
@@ -170,16 +180,23 @@ bool exists(const Path& p) {
     return !ec && s.exists();
 }
 
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec) {
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened) {
     ec.clear();
+    if (opened) *opened = false;
     if (injected(Op::List, false, ec)) return false;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         ec = lastError();
         return false;
     }
+    if (opened) *opened = true;
     bool ok = true;
     for (;;) {
+        if (injected(Op::ListEntry, false, ec)) {
+            ok = false;
+            break;
+        }
         errno = 0;
         struct dirent* e = ::readdir(dir);
         if (!e) {
@@ -635,6 +652,9 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.nth = n;
     f.error = error;
     f.fired = false;
+    f.thenNth = 0;
+    f.firedAt = 0;
+    f.secondFired = false;
     g_counting.store(true);
 }
 
@@ -645,11 +665,20 @@ void failNthMutation(unsigned n, std::errc error) {
     f.byMutation = true;
 }
 
+void failNthMutationThen(unsigned n, unsigned m, std::errc error) {
+    failNthMutation(n, error);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.thenNth = m;
+}
+
 void clear() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.armed = false;
     f.fired = false;
+    f.thenNth = 0;
+    f.secondFired = false;
     f.counts.fill(0);
     f.mutations = 0;
     g_counting.store(false);
@@ -671,6 +700,12 @@ bool fired() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     return f.fired;
+}
+
+bool secondFired() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.secondFired;
 }
 
 }  // namespace FaultInjection

@@ -30,6 +30,7 @@ enum class Op : std::uint8_t {
     Remove,     // remove and removeAll
     CreateDir,  // createDirectory and createDirectories
     Resolve,    // canonical, weaklyCanonical
+    ListEntry,  // reading the next entry of a listing (the read that finds the end counts too)
     Count_
 };
 
@@ -58,8 +59,10 @@ struct DirEntry {
 // Non-recursive listing in the order the system yields it. "." and ".." are left out.
 // On a broken-off listing, the entries read so far are kept and ec is set.
 std::vector<DirEntry> listDirectory(const Path& folder, std::error_code& ec);
-// Calls visit(entry) for every entry directly in folder; stops when visit returns false.
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec);
+// Calls visit(entry) for every entry directly in folder; stops when visit returns false. opened,
+// when given, tells a folder that could not be opened from a listing that broke off later.
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened = nullptr);
 
 struct WalkEntry {
     Path path;      // full path
@@ -163,11 +166,15 @@ namespace FaultInjection {
     // Fails the N-th call of any of the mutating kinds (Open for writing, Write, Copy, Rename,
     // Remove, CreateDir), counted together, so a test can walk one failure over a whole operation.
     void failNthMutation(unsigned n, std::errc error);
+    // As failNthMutation, and then also the M-th mutating call after that first failure, so a
+    // test can fail an operation and, in turn, each step of its undo.
+    void failNthMutationThen(unsigned n, unsigned m, std::errc error);
     void clear();
     // Calls counted since the last clear() or arming.
     unsigned calls(Op op);
     unsigned mutationCalls();
-    bool fired();  // whether the armed failure happened
+    bool fired();        // whether the armed failure happened
+    bool secondFired();  // whether the second failure of failNthMutationThen happened
 }
 
 // Arms a failure for the life of the object.
@@ -175,6 +182,9 @@ class ScopedFault {
 public:
     ScopedFault(Op op, unsigned n, std::errc error) { FaultInjection::failNth(op, n, error); }
     ScopedFault(unsigned nthMutation, std::errc error) { FaultInjection::failNthMutation(nthMutation, error); }
+    ScopedFault(unsigned nthMutation, unsigned thenMth, std::errc error) {
+        FaultInjection::failNthMutationThen(nthMutation, thenMth, error);
+    }
     ~ScopedFault() { FaultInjection::clear(); }
     ScopedFault(const ScopedFault&) = delete;
     ScopedFault& operator=(const ScopedFault&) = delete;

@@ -301,7 +301,9 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
                                               const std::vector<GenusSlotMapping>& mappings,
                                               const ProgressCallback& progress, bool installCreatures) {
     InstallResult result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
+        refuseUnreadableRecord(result, backup, mappings))
+        return result;
 
     report(progress, "Parsing PRAY file...", 0);
     PrayReadResult read = readPrayFile(source);
@@ -368,7 +370,9 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
                                                    const std::vector<VariantGroup>& groups,
                                                    const fs::Path& openedSource, bool installCreatures) {
     InstallResult result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
+        refuseUnreadableRecord(result, backup, mappings))
+        return result;
 
     report(progress, "Scanning files...", 0);
     const VariantSelection selection = applyVariantChoices(groups.empty() ? analyzeSourceFolder(folder) : groups);
@@ -442,7 +446,7 @@ InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const Gam
         result.message = "My Agents directory not found";
         return result;
     }
-    if (refuseRecordFolder(result, backup)) return result;
+    if (refuseRecordFolder(result, backup) || refuseUnreadableRecord(result, backup, mappings)) return result;
     PrayReadResult read = readPrayFile(source);
     if (!read.ok) {
         result.message = "Failed to parse agent file: " + read.error;

@@ -39,6 +39,21 @@ bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup) {
     return true;
 }
 
+bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
+                            const std::vector<GenusSlotMapping>& mappings) {
+    if (backup.folder.empty() || mappings.empty()) return false;
+    const SlotKey primary = mappings.front().target();
+    InstallManifest record;
+    std::string reason;
+    if (readRecordFile(backup.folder, primary.first, primary.second, record, reason) != RecordFileState::Unreadable)
+        return false;
+    result.message = "Cannot install because " + unreadableRecordText(primary.first, primary.second, reason) +
+                     ". Installing would replace it, and with it the only way to put back the files its install "
+                     "replaced. Repair or remove " +
+                     manifestPath(backup.folder, primary.first, primary.second).string() + " and try again.";
+    return true;
+}
+
 bool planRegions(InstallResult& result, const SlotInventory& summary, const std::vector<GenusSlotMapping>& mappings,
                  std::vector<GenusSlotMapping>& working) {
     working = mappings;

@@ -26,6 +26,10 @@ void report(const ProgressCallback& progress, const char* text, int step);
 std::string lastComponent(const fs::Path& path);
 bool refuseMappings(InstallResult& result, const std::vector<GenusSlotMapping>& mappings);
 bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup);
+// A record at the primary slot that is there but cannot be read whole would be replaced by this
+// install's: refused before anything is written.
+bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
+                            const std::vector<GenusSlotMapping>& mappings);
 // The working list gets the regions the package draws; the official-slot check reads the caller's list.
 bool planRegions(InstallResult& result, const SlotInventory& summary, const std::vector<GenusSlotMapping>& mappings,
                  std::vector<GenusSlotMapping>& working);

@@ -155,8 +155,13 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
     fs::forEachEntry(
         folder,
         [&](const fs::DirEntry& entry) {
-            opened = true;
-            if (entry.type != fs::FileType::regular) return true;
+            // A link to a regular file counts as the breed's file, as the scan counts it; staging
+            // moves the link itself and never touches what it points at.
+            if (entry.type != fs::FileType::regular) {
+                if (entry.type != fs::FileType::symlink) return true;
+                std::error_code linkEc;
+                if (!fs::status(folder / entry.name, linkEc).isRegular() || linkEc) return true;
+            }
             auto parsed = parseBreedFileName(entry.name);
             if (!parsed || parsed->genusSexDigit > 7) return true;
             std::string extension = toLowerAscii("." + parsed->extension);
@@ -169,7 +174,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
             files.push_back(folder / entry.name);
             return true;
         },
-        ec);
+        ec, &opened);
     if (ec) {
         failures.push_back({fileNameOf(folder), label,
                             (opened ? "Could not read the entire folder: " : "the folder could not be read: ") +
