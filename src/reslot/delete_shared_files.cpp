@@ -26,14 +26,15 @@ bool backUpInto(const fs::Path& file, const fs::Path& backupFolder, const std::s
 }
 
 // Writes the copy beside the target first and moves it into the free target's place, so a copy
-// that breaks off leaves nothing half-written there.
-bool putBackCopy(const fs::Path& backup, const fs::Path& target, std::error_code& ec) {
+// that breaks off leaves nothing half-written there. A copy that cannot be cleared away is named
+// in leftover.
+bool putBackCopy(const fs::Path& backup, const fs::Path& target, std::error_code& ec, fs::Path& leftover) {
     for (std::uint64_t n = 1;; ++n) {
         fs::Path temp = suffixedPath(target, ".qvn-part", n);
         if (fs::copyFile(backup, temp, false, ec)) {
             if (fs::renameNoReplace(temp, target, ec)) return true;
-            std::error_code ignored;
-            fs::remove(temp, ignored);
+            std::error_code removeEc;
+            if (!fs::remove(temp, removeEc) && removeEc) leftover = temp;
             return false;
         }
         if (ec != std::errc::file_exists) return false;
@@ -177,8 +178,10 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         } else {
             breedVersion = stagedNameOf(staged, target);
         }
-        if (!putBackCopy(backup, target, ec)) {
-            fail(ec.message());
+        fs::Path leftover;
+        if (!putBackCopy(backup, target, ec, leftover)) {
+            fail(ec.message() + (leftover.empty() ? std::string()
+                                                  : ". A copy of it remains as '" + fileNameOf(leftover) + "'"));
             continue;
         }
         putBacks.push_back({target, entry.folderKey, breedVersion});

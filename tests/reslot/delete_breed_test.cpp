@@ -153,6 +153,55 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
     }
 }
 
+// Each failure that fails the delete, with each later call of its rollback failing too: the
+// delete still fails, every byte that was in the game folders is in them or in a backup copy the
+// result names, the records are as they were and the breed is still in the grid.
+TEST(DeleteBreed, AFailureInTheRollbackToo) {
+    TempDir dir;
+    const sfs::path base = dir / "t";
+    unsigned walked = 0;
+    for (unsigned n = 1;; ++n) {
+        bool failsTheDelete = false;
+        {
+            DeleteGame game(base);
+            addExtra(game);
+            fs::ScopedFault fault(n, std::errc::io_error);
+            failsTheDelete = !deleteWithLinked(game).success;
+            if (!fs::FaultInjection::fired()) break;
+        }
+        sfs::remove_all(base);
+        if (!failsTheDelete) continue;
+        for (unsigned m = 1;; ++m) {
+            DeleteGame game(base);
+            addExtra(game);
+            const test::TreeSnapshot before = game.snapshot();
+            BreedOperationResult r;
+            bool second = false;
+            {
+                fs::ScopedFault fault(n, m, std::errc::io_error);
+                r = deleteWithLinked(game);
+                second = fs::FaultInjection::secondFired();
+            }
+            const test::TreeSnapshot after = game.snapshot();
+            sfs::remove_all(base);
+            if (!second) break;
+            ++walked;
+            std::string where = std::to_string(n) + "/" + std::to_string(m) + ": " + r.message;
+            EXPECT_FALSE(r.success) << where;
+            EXPECT_EQ(test::lostFiles(before, after, r.backups), std::vector<std::string>{}) << where;
+            EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
+            for (const auto& [path, entry] : before.entries) {
+                if (!path.starts_with("records/")) continue;
+                EXPECT_EQ(after.entries.count(path) ? after.entries.at(path) : "", entry) << where << " " << path;
+            }
+            EXPECT_TRUE(game.grid.at(0, test::BreedSlot)) << where;
+            ASSERT_LT(m, 500u);
+        }
+        ASSERT_LT(n, 2000u);
+    }
+    EXPECT_GT(walked, 0u);
+}
+
 TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
     TempDir dir;
     DeleteGame game(dir.path());
