@@ -6,6 +6,7 @@
 #include "formats/stock_breeds.h"
 #include "records/backup_policy.h"
 #include "records/folder_keys.h"
+#include "records/free_name.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
 
@@ -60,6 +61,129 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
     }
 }
 
+
+enum class Placement { Pending, Placed, Failed };
+
+struct RecordMove {
+    SlotKey source, target;
+    const InstallManifest* record;
+    fs::Path staged;  // the record written under a name no reader takes for a record
+    Placement state = Placement::Pending;
+};
+
+std::string notMovedText(const RecordMove& move) {
+    return "The install record for " + keyLabel(move.source) + " could not be moved to " + keyLabel(move.target) +
+           ". Uninstall may not find every file at the new slot.";
+}
+
+void dropStaged(RecordMove& move) {
+    if (move.staged.empty()) return;
+    std::error_code ec;
+    fs::remove(move.staged, ec);
+    move.staged.clear();
+}
+
+// A record that stays at its old key must not be written over: every move onto that key fails too.
+void failMovesOnto(std::vector<RecordMove>& moves, SlotKey key, std::vector<std::string>& warnings) {
+    for (RecordMove& other : moves) {
+        if (other.state != Placement::Pending || other.target != key || other.source == key) continue;
+        other.state = Placement::Failed;
+        dropStaged(other);
+        warnings.push_back(notMovedText(other));
+        failMovesOnto(moves, other.source, warnings);
+    }
+}
+
+// Every moved record is written under a temporary name first and only then renamed onto its new
+// key, a record whose old key another record still needs going last; so a failure leaves each
+// record readable under a key, and a record of another breed at a target key is never replaced.
+void placeMovedRecords(const fs::Path& root, const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
+                       std::vector<std::string>& warnings) {
+    std::vector<RecordMove> moves;
+    std::set<SlotKey> sources;
+    for (const auto& [m, record] : moving) {
+        moves.push_back({m->source(), m->target(), &record, {}});
+        sources.insert(m->source());
+    }
+    for (RecordMove& move : moves) {
+        if (move.state != Placement::Pending) continue;
+        if (!sources.count(move.target) && isThere(manifestPath(root, move.target.first, move.target.second))) {
+            move.state = Placement::Failed;
+            warnings.push_back("The install record for " + keyLabel(move.source) + " was not moved to " +
+                               keyLabel(move.target) + " because another breed's install record is stored there. "
+                               "Uninstall may not find every file at the new slot.");
+            failMovesOnto(moves, move.source, warnings);
+            continue;
+        }
+        const fs::Path target = manifestPath(root, move.target.first, move.target.second);
+        std::error_code ec;
+        for (std::uint64_t n = 1; n < 1000; ++n) {
+            fs::Path candidate = suffixedPath(target, ".qvn-moving", n);
+            if (isThere(candidate)) continue;
+            if (writeManifestAs(*move.record, candidate, ec)) move.staged = candidate;
+            break;
+        }
+        if (move.staged.empty()) {
+            move.state = Placement::Failed;
+            warnings.push_back(notMovedText(move));
+            failMovesOnto(moves, move.source, warnings);
+        }
+    }
+
+    auto neededStill = [&](const RecordMove& move) {
+        for (const RecordMove& other : moves)
+            if (&other != &move && other.state == Placement::Pending && other.source == move.target) return true;
+        return false;
+    };
+    for (;;) {
+        RecordMove* next = nullptr;
+        for (RecordMove& move : moves)
+            if (move.state == Placement::Pending && !neededStill(move)) {
+                next = &move;
+                break;
+            }
+        // Only a ring of moves (a swap) is left: one of them has to go first.
+        for (RecordMove& move : moves)
+            if (!next && move.state == Placement::Pending) next = &move;
+        if (!next) break;
+        std::error_code ec;
+        if (fs::rename(next->staged, manifestPath(root, next->target.first, next->target.second), ec)) {
+            next->state = Placement::Placed;
+            next->staged.clear();
+            continue;
+        }
+        next->state = Placement::Failed;
+        bool oldKeyTaken = false;
+        for (const RecordMove& other : moves)
+            oldKeyTaken = oldKeyTaken || (&other != next && other.state == Placement::Placed &&
+                                          other.target == next->source);
+        if (oldKeyTaken) {
+            // Its old key holds the record that went first; this copy is the only one left.
+            warnings.push_back("The install record for " + keyLabel(next->source) + " could not be moved to " +
+                               keyLabel(next->target) + " (" + ec.message() + "). It is kept as " +
+                               next->staged.string() + "; rename it to " +
+                               manifestPath(root, next->target.first, next->target.second).filename().string() +
+                               " before uninstalling the breed.");
+        } else {
+            dropStaged(*next);
+            warnings.push_back(notMovedText(*next));
+            failMovesOnto(moves, next->source, warnings);
+        }
+    }
+
+    std::set<SlotKey> placedTargets;
+    for (const RecordMove& move : moves)
+        if (move.state == Placement::Placed) placedTargets.insert(move.target);
+    for (const RecordMove& move : moves) {
+        if (move.state != Placement::Placed || move.source == move.target || placedTargets.count(move.source))
+            continue;
+        std::string error;
+        if (!removeManifest(root, move.source.first, move.source.second, error))
+            warnings.push_back("The old install record for " + keyLabel(move.source) + " could not be removed (" +
+                               error + "). Remove it before installing another breed there.");
+    }
+}
+
 }  // namespace
 
 std::set<std::string> recordedStockOverlays(const fs::Path& recordRoot, const std::set<SlotKey>& slots) {
@@ -109,16 +233,19 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
             entry.sha1 = sha1;
             record.files.push_back(entry);
         }
-        if (!record.files.empty() &&
-            !writeManifest(record, recordRoot, mappings.front().targetGenus, mappings.front().targetSlot))
-            warnings.push_back("The install record for " + keyLabel(mappings.front().target()) +
+        const SlotKey target = mappings.front().target();
+        if (record.files.empty()) return false;
+        if (isThere(manifestPath(recordRoot, target.first, target.second)))
+            warnings.push_back("The install record for " + keyLabel(target) +
+                               " was not saved because another breed's install record is stored there. A later "
+                               "scan may show the breed under its old slot.");
+        else if (!writeManifest(record, recordRoot, target.first, target.second))
+            warnings.push_back("The install record for " + keyLabel(target) +
                                " could not be saved. A later scan may show the breed under its old slot.");
         return false;
     }
 
-    std::set<SlotKey> targetKeys;
-    for (const auto& [m, record] : moving) targetKeys.insert(m->target());
-
+    const std::vector<GenusSlotMapping> renaming = movingMappings(mappings);
     for (auto& [m, record] : moving) {
         std::set<SlotKey> slots;
         for (SlotKey key : record.slots) slots.insert(mappedKey(key, mappings));
@@ -140,7 +267,7 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
         for (InstalledFileRecord& e : record.files) {
             fs::Path folder = folderForKey(e.folderKey, ds, c3);
             if (isBreedFileFolderKey(e.folderKey)) {
-                std::string newName = remapBreedFileNameOnly(e.name, mappings);
+                std::string newName = remapBreedFileNameOnly(e.name, renaming);
                 if (newName != e.name) {
                     if (e.replacedExisting) restoreReplacedFile(e, folder, newName, warnings);
                     e.name = newName;
@@ -152,19 +279,8 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
                 if (!sha1.empty()) e.sha1 = sha1;
             }
         }
-        if (writeManifest(record, recordRoot, m->targetGenus, m->targetSlot)) {
-            if (!m->isIdentity() && !targetKeys.count(m->source())) {
-                std::string error;
-                if (!removeManifest(recordRoot, m->sourceGenus, m->sourceSlot, error))
-                    warnings.push_back("The old install record for " + keyLabel(m->source()) +
-                                       " could not be removed (" + error +
-                                       "). Remove it before installing another breed there.");
-            }
-        } else {
-            warnings.push_back("The install record for " + keyLabel(m->source()) + " could not be moved to " +
-                               keyLabel(m->target()) + ". Uninstall may not find every file at the new slot.");
-        }
     }
+    placeMovedRecords(recordRoot, moving, warnings);
     return true;
 }
 
