@@ -180,6 +180,7 @@ TEST(MoveInstallRecords, MovesTheRecordAndPutsBackWhatTheInstallReplaced) {
     for (bool occupied : {false, true}) {
         SCOPED_TRACE(occupied);
         sfs::remove(w.ds.images() / "a001e.c16");
+        sfs::remove(manifestPath(root, 0, 40));  // the earlier run's record; a record there is never written over
         if (occupied) writeBytes(w.ds.images() / "a001e.c16", "someone else's");
         ASSERT_TRUE(writeManifest(recordReplacing("", "same", "same"), root, 0, 30));
         ASSERT_TRUE(moveInstallRecords(root, mappings, {}, w.dsDirs, nullptr, changed, warnings));
