@@ -62,127 +62,166 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
 }
 
 
-enum class Placement { Pending, Placed, Failed };
+enum class Placement { Pending, Placed, Failed, Stranded };
 
 struct RecordMove {
     SlotKey source, target;
-    const InstallManifest* record;
-    fs::Path staged;  // the record written under a name no reader takes for a record
+    const InstallManifest* record = nullptr;
+    std::string original;  // the bytes of the record file before the move; empty when they could not be read
+    fs::Path staged;       // the moved record, under a name no reader takes for a record
     Placement state = Placement::Pending;
 };
 
-std::string notMovedText(const RecordMove& move) {
-    return "The install record for " + keyLabel(move.source) + " could not be moved to " + keyLabel(move.target) +
-           ". Uninstall may not find every file at the new slot.";
-}
-
-void dropStaged(RecordMove& move) {
-    if (move.staged.empty()) return;
-    std::error_code ec;
-    fs::remove(move.staged, ec);
-    move.staged.clear();
-}
-
-// A record that stays at its old key must not be written over: every move onto that key fails too.
-void failMovesOnto(std::vector<RecordMove>& moves, SlotKey key, std::vector<std::string>& warnings) {
-    for (RecordMove& other : moves) {
-        if (other.state != Placement::Pending || other.target != key || other.source == key) continue;
-        other.state = Placement::Failed;
-        dropStaged(other);
-        warnings.push_back(notMovedText(other));
-        failMovesOnto(moves, other.source, warnings);
-    }
-}
-
-// Every moved record is written under a temporary name first and only then renamed onto its new
-// key, a record whose old key another record still needs going last; so a failure leaves each
-// record readable under a key, and a record of another breed at a target key is never replaced.
-void placeMovedRecords(const fs::Path& root, const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
-                       std::vector<std::string>& warnings) {
-    std::vector<RecordMove> moves;
-    std::set<SlotKey> sources;
-    for (const auto& [m, record] : moving) {
-        moves.push_back({m->source(), m->target(), &record, {}});
-        sources.insert(m->source());
-    }
-    for (RecordMove& move : moves) {
-        if (move.state != Placement::Pending) continue;
-        if (!sources.count(move.target) && isThere(manifestPath(root, move.target.first, move.target.second))) {
-            move.state = Placement::Failed;
-            warnings.push_back("The install record for " + keyLabel(move.source) + " was not moved to " +
-                               keyLabel(move.target) + " because another breed's install record is stored there. "
-                               "Uninstall may not find every file at the new slot.");
-            failMovesOnto(moves, move.source, warnings);
-            continue;
+// Moves every record in two steps: each moved record is written under a temporary name first and
+// only then renamed onto its new key, a key another record still occupies going last. A record
+// that cannot reach its new key stays at its old one, and so does every record whose move would
+// write over it; a record at a target key that is not one of the moving records is never replaced.
+class RecordPlacement {
+public:
+    RecordPlacement(const fs::Path& root, const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
+                    std::vector<std::string>& warnings)
+        : root_(root), warnings_(warnings) {
+        for (const auto& [m, record] : moving) {
+            RecordMove move{m->source(), m->target(), &record, {}, {}};
+            std::error_code ec;
+            if (!fs::readFile(keyPath(move.source), move.original, ec)) move.original.clear();
+            moves_.push_back(std::move(move));
+            sources_.insert(m->source());
         }
-        const fs::Path target = manifestPath(root, move.target.first, move.target.second);
+    }
+
+    void run() {
+        for (RecordMove& move : moves_)
+            if (move.state == Placement::Pending) stage(move);
+        while (RecordMove* next = nextToPlace()) {
+            std::error_code ec;
+            if (fs::rename(next->staged, keyPath(next->target), ec)) {
+                next->state = Placement::Placed;
+                next->staged.clear();
+            } else {
+                fail(*next, notMovedText(*next));
+            }
+        }
+        removeOldRecords();
+    }
+
+private:
+    fs::Path keyPath(SlotKey key) const { return manifestPath(root_, key.first, key.second); }
+
+    std::string notMovedText(const RecordMove& move) const {
+        return "The install record for " + keyLabel(move.source) + " could not be moved to " + keyLabel(move.target) +
+               ". Uninstall may not find every file at the new slot.";
+    }
+
+    void stage(RecordMove& move) {
+        if (!sources_.count(move.target) && isThere(keyPath(move.target))) {
+            fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
+                           keyLabel(move.target) + " because another breed's install record is stored there. "
+                           "Uninstall may not find every file at the new slot.");
+            return;
+        }
         std::error_code ec;
         for (std::uint64_t n = 1; n < 1000; ++n) {
-            fs::Path candidate = suffixedPath(target, ".qvn-moving", n);
+            fs::Path candidate = suffixedPath(keyPath(move.target), ".qvn-moving", n);
             if (isThere(candidate)) continue;
             if (writeManifestAs(*move.record, candidate, ec)) move.staged = candidate;
             break;
         }
-        if (move.staged.empty()) {
-            move.state = Placement::Failed;
-            warnings.push_back(notMovedText(move));
-            failMovesOnto(moves, move.source, warnings);
-        }
+        if (move.staged.empty()) fail(move, notMovedText(move));
     }
 
-    auto neededStill = [&](const RecordMove& move) {
-        for (const RecordMove& other : moves)
-            if (&other != &move && other.state == Placement::Pending && other.source == move.target) return true;
-        return false;
-    };
-    for (;;) {
-        RecordMove* next = nullptr;
-        for (RecordMove& move : moves)
-            if (move.state == Placement::Pending && !neededStill(move)) {
-                next = &move;
-                break;
-            }
-        // Only a ring of moves (a swap) is left: one of them has to go first.
-        for (RecordMove& move : moves)
-            if (!next && move.state == Placement::Pending) next = &move;
-        if (!next) break;
+    // A pending record whose new key no other pending record still occupies; with only rings of
+    // moves left (a swap), one of them has to go first.
+    RecordMove* nextToPlace() {
+        auto occupied = [&](const RecordMove& move) {
+            for (const RecordMove& other : moves_)
+                if (&other != &move && other.state == Placement::Pending && other.source == move.target) return true;
+            return false;
+        };
+        RecordMove* any = nullptr;
+        for (RecordMove& move : moves_) {
+            if (move.state != Placement::Pending) continue;
+            if (!occupied(move)) return &move;
+            if (!any) any = &move;
+        }
+        return any;
+    }
+
+    // The placed record that now lies at this key in place of the record that was there.
+    RecordMove* placedOnto(SlotKey key) {
+        for (RecordMove& move : moves_)
+            if (move.state == Placement::Placed && move.target == key && move.source != key) return &move;
+        return nullptr;
+    }
+
+    // Makes the move's old key hold its record as it was. A placed record lying there is first
+    // taken back to its own old key, so that no record is written over while it has no other copy.
+    bool putBack(RecordMove& move) {
+        RecordMove* placed = placedOnto(move.source);
+        if (!placed) return true;
+        placed->state = Placement::Failed;
+        if (!putBack(*placed) || move.original.empty()) {
+            placed->state = Placement::Placed;
+            return false;
+        }
         std::error_code ec;
-        if (fs::rename(next->staged, manifestPath(root, next->target.first, next->target.second), ec)) {
-            next->state = Placement::Placed;
-            next->staged.clear();
-            continue;
+        if (!fs::replaceFile(keyPath(move.source), move.original, ec)) {
+            placed->state = Placement::Placed;
+            return false;
         }
-        next->state = Placement::Failed;
-        bool oldKeyTaken = false;
-        for (const RecordMove& other : moves)
-            oldKeyTaken = oldKeyTaken || (&other != next && other.state == Placement::Placed &&
-                                          other.target == next->source);
-        if (oldKeyTaken) {
-            // Its old key holds the record that went first; this copy is the only one left.
-            warnings.push_back("The install record for " + keyLabel(next->source) + " could not be moved to " +
-                               keyLabel(next->target) + " (" + ec.message() + "). It is kept as " +
-                               next->staged.string() + "; rename it to " +
-                               manifestPath(root, next->target.first, next->target.second).filename().string() +
-                               " before uninstalling the breed.");
+        warnings_.push_back(notMovedText(*placed));
+        failMovesOnto(placed->source);
+        return true;
+    }
+
+    void fail(RecordMove& move, const std::string& text) {
+        move.state = Placement::Failed;
+        if (putBack(move)) {
+            dropStaged(move);
+            warnings_.push_back(text);
         } else {
-            dropStaged(*next);
-            warnings.push_back(notMovedText(*next));
-            failMovesOnto(moves, next->source, warnings);
+            // Its old key holds another record now and putting it back failed: this copy is the only one.
+            move.state = Placement::Stranded;
+            warnings_.push_back("The install record for " + keyLabel(move.source) + " could not be moved to " +
+                                keyLabel(move.target) + ". It is kept as " + move.staged.string() +
+                                "; uninstall may not find every file at the new slot.");
+        }
+        failMovesOnto(move.source);
+    }
+
+    // A record that stays at its old key is not written over: every move onto that key fails too.
+    void failMovesOnto(SlotKey key) {
+        for (RecordMove& other : moves_)
+            if (other.state == Placement::Pending && other.target == key && other.source != key)
+                fail(other, notMovedText(other));
+    }
+
+    static void dropStaged(RecordMove& move) {
+        if (move.staged.empty()) return;
+        std::error_code ec;
+        fs::remove(move.staged, ec);
+        move.staged.clear();
+    }
+
+    void removeOldRecords() {
+        std::set<SlotKey> placedTargets;
+        for (const RecordMove& move : moves_)
+            if (move.state == Placement::Placed) placedTargets.insert(move.target);
+        for (const RecordMove& move : moves_) {
+            if (move.state != Placement::Placed || move.source == move.target || placedTargets.count(move.source))
+                continue;
+            std::string error;
+            if (!removeManifest(root_, move.source.first, move.source.second, error))
+                warnings_.push_back("The old install record for " + keyLabel(move.source) + " could not be removed (" +
+                                    error + "). Remove it before installing another breed there.");
         }
     }
 
-    std::set<SlotKey> placedTargets;
-    for (const RecordMove& move : moves)
-        if (move.state == Placement::Placed) placedTargets.insert(move.target);
-    for (const RecordMove& move : moves) {
-        if (move.state != Placement::Placed || move.source == move.target || placedTargets.count(move.source))
-            continue;
-        std::string error;
-        if (!removeManifest(root, move.source.first, move.source.second, error))
-            warnings.push_back("The old install record for " + keyLabel(move.source) + " could not be removed (" +
-                               error + "). Remove it before installing another breed there.");
-    }
-}
+    const fs::Path& root_;
+    std::vector<std::string>& warnings_;
+    std::vector<RecordMove> moves_;
+    std::set<SlotKey> sources_;
+};
 
 }  // namespace
 
@@ -280,7 +319,7 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
             }
         }
     }
-    placeMovedRecords(recordRoot, moving, warnings);
+    RecordPlacement(recordRoot, moving, warnings).run();
     return true;
 }
 
