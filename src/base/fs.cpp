@@ -154,9 +154,11 @@ bool writeAll(int fd, std::string_view data, std::error_code& ec) {
     return true;
 }
 
-int createExclusive(const Path& p, std::error_code& ec) {
+mode_t fileMode(Access access) { return access == Access::OwnerOnly ? 0600 : 0644; }
+
+int createExclusive(const Path& p, std::error_code& ec, Access access = Access::Shared) {
     if (injected(Op::Open, true, ec)) return -1;
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode(access));
     if (fd < 0) ec = lastError();
     return fd;
 }
@@ -362,7 +364,8 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {
     return ok;
 }
 
-ReplacementFile::ReplacementFile(Path target, std::string suffix) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(Path target, std::string suffix, Access access)
+    : target_(std::move(target)), access_(access) {
     temp_ = target_;
     temp_ += suffix;
 }
@@ -383,7 +386,7 @@ bool ReplacementFile::open(std::error_code& ec) {
     if (!fs::remove(temp_, ec)) {
         if (ec) return false;
     }
-    fd_ = createExclusive(temp_, ec);
+    fd_ = createExclusive(temp_, ec, access_);
     if (fd_ < 0) return false;
     created_ = true;
     return true;
@@ -428,7 +431,7 @@ bool replaceFile(const Path& target, std::string_view data, std::error_code& ec)
     return f.open(ec) && f.write(data, ec) && f.commit(ec);
 }
 
-bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec) {
+bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec, Access access) {
     ec.clear();
     if (injected(Op::Copy, true, ec)) return false;
     std::uint64_t size = 0;
@@ -453,7 +456,7 @@ bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code&
             return false;
         }
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode(access));
     if (out < 0) {
         ec = lastError();
         ::close(in);
@@ -587,10 +590,10 @@ std::uint64_t removeAll(const Path& p, std::error_code& ec) {
     return 1;
 }
 
-bool createDirectory(const Path& p, std::error_code& ec) {
+bool createDirectory(const Path& p, std::error_code& ec, Access access) {
     ec.clear();
     if (injected(Op::CreateDir, true, ec)) return false;
-    if (::mkdir(p.c_str(), 0755) == 0) return true;
+    if (::mkdir(p.c_str(), access == Access::OwnerOnly ? 0700 : 0755) == 0) return true;
     if (errno == EEXIST) {
         struct stat st {};
         if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
@@ -601,7 +604,7 @@ bool createDirectory(const Path& p, std::error_code& ec) {
     return false;
 }
 
-bool createDirectories(const Path& p, std::error_code& ec) {
+bool createDirectories(const Path& p, std::error_code& ec, Access access) {
     ec.clear();
     if (p.empty()) return false;
     struct stat st {};
@@ -613,11 +616,11 @@ bool createDirectories(const Path& p, std::error_code& ec) {
     Path parent = p.parent_path();
     bool created = false;
     if (!parent.empty() && parent != p) {
-        created = fs::createDirectories(parent, ec);
+        created = fs::createDirectories(parent, ec, access);
         if (ec) return false;
     }
     if (p.filename().empty() || p.filename() == "." || p.filename() == "..") return created;
-    return fs::createDirectory(p, ec) || created;
+    return fs::createDirectory(p, ec, access) || created;
 }
 
 Path canonical(const Path& p, std::error_code& ec) {

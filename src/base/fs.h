@@ -52,6 +52,10 @@ Status symlinkStatus(const Path& p, std::error_code& ec);
 // Something is there (status readable and not "not found"); errors count as absent.
 bool exists(const Path& p);
 
+// Who may read what a call creates. Owner-only (folders 0700, files 0600) is for temporary
+// folders that hold copies of a user's files.
+enum class Access : std::uint8_t { Shared, OwnerOnly };
+
 struct DirEntry {
     std::string name;               // the bare name
     FileType type = FileType::none; // of the entry itself (a link is symlink); unknown when the system does not say
@@ -112,7 +116,7 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec);
 // or the object dies uncommitted, the temporary file is removed and the target is untouched.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(Path target, std::string suffix = ".new");
+    explicit ReplacementFile(Path target, std::string suffix = ".new", Access access = Access::Shared);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -125,6 +129,7 @@ public:
 private:
     Path target_;
     Path temp_;
+    Access access_ = Access::Shared;
     int fd_ = -1;
     bool created_ = false;
 };
@@ -134,7 +139,8 @@ bool replaceFile(const Path& target, std::string_view data, std::error_code& ec)
 // Copies a regular file's bytes. With overwrite false an existing destination is an error
 // (EEXIST). The destination is never written through a link: an existing link is replaced
 // when overwriting is allowed, and refused otherwise.
-bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec);
+bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec,
+              Access access = Access::Shared);
 
 // rename(2): replaces an existing target.
 bool rename(const Path& from, const Path& to, std::error_code& ec);
@@ -149,8 +155,10 @@ bool removeForGood(const Path& p, std::string& reason);
 // Removes a tree without following links. Returns the number of entries removed.
 std::uint64_t removeAll(const Path& p, std::error_code& ec);
 
-bool createDirectory(const Path& p, std::error_code& ec);    // true when it was created
-bool createDirectories(const Path& p, std::error_code& ec);  // true when something was created; an existing folder is fine
+// True when it was created.
+bool createDirectory(const Path& p, std::error_code& ec, Access access = Access::Shared);
+// True when something was created; an existing folder is fine. Folders it creates get the access.
+bool createDirectories(const Path& p, std::error_code& ec, Access access = Access::Shared);
 
 Path canonical(const Path& p, std::error_code& ec);
 Path weaklyCanonical(const Path& p, std::error_code& ec);

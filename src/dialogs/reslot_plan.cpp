@@ -125,8 +125,9 @@ std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey p
         for (const GenomeFileEntry& extra : record->extraGenomes)
             plan.push_back({extra.fileName, extra.inDS ? "DS Genetics" : "C3 Genetics", "modify", ""});
     }
+    const std::vector<GenusSlotMapping> moving = movingMappings(mappings);
     for (const auto& [file, folder] : facts.breedFiles) {
-        std::string renamed = remapBreedFileNameOnly(file, mappings);
+        std::string renamed = remapBreedFileNameOnly(file, moving);
         if (renamed != file) plan.push_back({file, folder, "rename", std::move(renamed)});
     }
     for (const AgentFileEntry& agent : cell->agentFiles) plan.push_back({agent.fileName, "My Agents", "modify", ""});

@@ -108,6 +108,10 @@ bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot,
     return fs::replaceFile(path, manifestText(manifest), ec);
 }
 
+bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec) {
+    return fs::writeNewFile(path, manifestText(manifest), ec);
+}
+
 InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot) {
     InstallManifest m;
     fs::Path path = manifestPath(recordsRoot, genus, slot);

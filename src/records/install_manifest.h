@@ -49,6 +49,8 @@ fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slo
 
 // True when the file is in place. Writes no message.
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+// Writes the manifest text into a new file at path (created exclusively, never over anything).
+bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);
 
 // Never fails: a missing, unreadable or foreign file gives loaded == false. A "file" line whose
 // names are not plain file names, or whose backup copy lies outside recordsRoot, is skipped.

@@ -55,7 +55,7 @@ void moveGroupBack(const BreedFileFolder& folder, const std::vector<const MovedF
 
 }  // namespace
 
-void rollBackReslot(const UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
+void rollBackReslot(UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
                     const std::vector<fs::Path>& agents, const std::vector<fs::Path>& exports,
                     const std::vector<fs::Path>& worlds, const GameDirectories& ds, const GameDirectories* c3,
                     std::vector<FileFailure>& failures) {

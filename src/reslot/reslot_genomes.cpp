@@ -91,7 +91,7 @@ bool updateBreedGenomes(BreedGenomeContext& context, const BreedInfo& breed) {
     return true;
 }
 
-void undoGenomeUpdates(const UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
+void undoGenomeUpdates(UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
                        const GameDirectories* c3, BreedOperationResult& result) {
     rollBackReslot(undo, {}, modified, {}, {}, {}, ds, c3, result.failures);
     result.genomesModified = 0;

@@ -199,7 +199,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     report("Renaming C3 files...", 3);
     report("Updating agent files...", 4);
 
-    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, regionMappings, undo, result);
+    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, backupFolder, regionMappings, undo, result);
 
     result.exportedCreaturesUpdated =
         updateExportedCreatures(ds.exportedCreatures, regionMappings, backupFolder, "My Creatures", result.backups,
