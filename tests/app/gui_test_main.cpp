@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "services/text_paths.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -49,7 +50,11 @@ protected:
 
 class TestApp : public wxApp {
 public:
-    bool OnInit() override { return true; }  // the base class would parse gtest's arguments
+    // The program's first start-up step; the base class would parse gtest's arguments.
+    bool OnInit() override {
+        selectUserLocale();
+        return true;
+    }
 };
 
 }  // namespace
