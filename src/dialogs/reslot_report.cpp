@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_helpers.h"
 #include "plan/slot_mappings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -81,7 +82,7 @@ void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<
     if (warnings.empty()) return;
     // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
     auto* label =
-        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(warningBulletLines(warnings))));
+        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(warningBulletLines(warnings))));
     label->SetForegroundColour(wxColour(160, 80, 0));
     WrapLabel(label, 460);
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -274,9 +274,11 @@ struct ReslotCall {
     wxString progress;
 };
 
+// The message as the progress dialog shows it.
 wxString progressMessage() {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window)) return progress->GetMessage();
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+            return wxControl::RemoveMnemonics(progress->GetMessage());
     return "(no progress dialog)";
 }
 
@@ -364,7 +366,7 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
         DialogRecorder::instance().reset();
         addBreed(genus::Norn, 100, "Alpha");
         addBreed(genus::Norn, 110, "");
-        addBreed(genus::Norn, 120, "Gamma");
+        addBreed(genus::Norn, 120, "Tom & Jerry");
         fillGenusExcept(genus::Ettin, {3, 4, 5});
         std::vector<ReslotCall> calls;
         recordReslots(calls, c.failing);
@@ -376,7 +378,7 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
         ASSERT_EQ(calls.size(), 3u);
         const std::uint8_t sources[] = {100, 110, 120};
         const char* progress[] = {"Reslotting Alpha (1 of 3)...", "Reslotting 6E (110) (2 of 3)...",
-                                  "Reslotting Gamma (3 of 3)..."};
+                                  "Reslotting Tom & Jerry (3 of 3)..."};
         for (std::size_t i = 0; i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].slot, sources[i]);
             EXPECT_EQ(
