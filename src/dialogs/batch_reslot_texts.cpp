@@ -103,7 +103,9 @@ void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result)
     for (const std::string& warning : result.warnings) warningLines.push_back(slotCode + ": " + warning);
     if (result.success) {
         ++succeeded;
-        genomes += result.genomesModified;
+        // A genome that two breeds' reslots both changed is one updated genome.
+        for (const fs::Path& path : result.updatedGenomeFiles) genomeFiles.insert(path.lexically_normal());
+        genomes = genomeFiles.size();
         files += result.filesMoved;
         agents += result.agentFilesUpdated;
         worldCreatures += result.worldCreaturesUpdated;

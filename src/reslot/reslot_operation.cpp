@@ -243,6 +243,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();
+    result.updatedGenomeFiles.clear();
     result.updatedAgentFiles.clear();
     result.updatedExportFiles.clear();
     result.updatedWorldFiles.clear();
