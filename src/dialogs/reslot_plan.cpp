@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
 #include "formats/remap_file_name.h"
