@@ -70,9 +70,19 @@ bool applyConflict(InstallResult& result, const MyAgentsConflict& conflict) {
         result.message = std::move(error);
         return false;
     }
-    std::string warning = myAgentsReplacedWarning(conflict);
+    std::string warning = myAgentsReplacedWarning(conflict, false);
     if (!warning.empty()) result.warnings.push_back(std::move(warning));
     return true;
+}
+
+void noteKeptAgentBackup(InstallResult& result, const InstallWriter& writer, const MyAgentsConflict& conflict) {
+    const std::string unkept = myAgentsReplacedWarning(conflict, false);
+    if (unkept.empty() || writer.backupFolder().empty()) return;
+    const fs::Path copy = writer.backupFolder() / "My Agents" / conflict.fileName;
+    const auto& copies = writer.backupCopies();
+    if (std::find(copies.begin(), copies.end(), copy) == copies.end()) return;
+    for (std::string& warning : result.warnings)
+        if (warning == unkept) warning = myAgentsReplacedWarning(conflict, true);
 }
 
 bool planNames(InstallResult& result, const std::vector<std::string>& names, const GameDirectories& ds,
@@ -103,7 +113,8 @@ bool hasEggBlock(const std::vector<PrayBlock>& blocks) {
 
 bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBlock>& blocks,
                 const std::vector<GenusSlotMapping>& working, const FileRenameTable& plan, const GameDirectories& ds,
-                const std::string& agentName) {
+                const std::string& agentName, std::string& writtenName) {
+    writtenName = agentName;
     try {
         std::vector<std::string> tooLong;
         remapAgentArchive(blocks, working, &plan, tooLong);
@@ -113,7 +124,9 @@ bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBl
             return false;
         }
         const std::vector<PrayBlock>& rewritten = blocks;
-        return writer.writeFile(ds.resourceFiles, "My Agents", agentName,
+        // A file of that name in another case is written over under its own spelling.
+        writtenName = writer.actualName(ds.resourceFiles, agentName);
+        return writer.writeFile(ds.resourceFiles, "My Agents", writtenName,
                                 InstallWriter::atomically([&rewritten](const fs::Path& target, std::string&) {
                                     return writePrayFile(target, rewritten);
                                 }));

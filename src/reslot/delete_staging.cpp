@@ -51,13 +51,13 @@ bool stageGenomeRemoval(GenomeStagingContext& context, const fs::Path& genome) {
     if (isClaimedByOtherRecord(context.claims, key, genome)) return false;
     if (kept->count(toLowerAscii(fileNameOf(genome)))) return false;
     bool failed = false;
-    bool staged = stageOrFail(context.staged, genome, "Genetics", context.failures, failed);
+    bool staged = stageOrFail(context.staged, genome, key, context.failures, failed);
     std::error_code ec;
     fs::Path companion = companionOf(genome, ec);
     if (ec)
-        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), "Genetics", ec.message()});
+        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), key, ec.message()});
     else if (!companion.empty())
-        stageOrFail(context.staged, companion, "Genetics", context.failures, failed);
+        stageOrFail(context.staged, companion, key, context.failures, failed);
     return staged;
 }
 
