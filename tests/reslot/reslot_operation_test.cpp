@@ -225,6 +225,28 @@ TEST(ReslotBreed, AnAgentOnlyTheInstallRecordNamesIsBackedUp) {
     EXPECT_EQ(test::readBytes(*copy), agent);
 }
 
+// A linked slot mapped onto itself, with its slot letter in upper case in a file name and in an
+// agent's FILE block, while the lower-case name belongs to someone else: nothing of it is touched.
+TEST(ReslotBreed, AnEntryThatStaysMovesNothingEvenWithAnUpperCaseSlotLetter) {
+    SmallReslotWorld w;
+    w.ds.add("Images", "a00X.c16", "linked head");
+    w.ds.add("Images", "a00x.c16", "someone else's head");
+    w.ds.add("My Agents", "extra.agents",
+             test::PrayBuilder().block("FILE", "a001e.c16", "head").block("FILE", "a00X.c16", "linked head").str());
+    w.grid.at(genus::Norn, BreedSlot)->linkSlot(genus::Norn, 23, true, false);
+    BreedOperationResult r = BreedReslotter::reslotBreed(
+        BreedSlot, genus::Norn, {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}, {genus::Norn, 23, genus::Norn, 23, {}}},
+        w.dirs, nullptr, w.backup, w.grid, {}, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a00X.c16"), "linked head");
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a00x.c16"), "someone else's head");
+    EXPECT_EQ(r.filesMoved, 1u);  // a001e.c16 only
+    PrayReadResult agent = readPrayFile(w.ds.myAgents() / "extra.agents");
+    ASSERT_TRUE(agent.ok);
+    EXPECT_EQ(blockName(agent.blocks[0]), "a0028.c16");
+    EXPECT_EQ(blockName(agent.blocks[1]), "a00X.c16");
+}
+
 TEST(ReslotBreed, RefusesBeforeAnyChange) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 #include "reslot/reslot_files.h"
 #include "reslot/reslot_genomes.h"
 #include "reslot/reslot_records.h"
+#include "reslot/reslot_regions.h"
 #include "reslot_fixture.h"
 
 namespace qv {
@@ -140,6 +141,55 @@ TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
     EXPECT_EQ(readBytes(folder / "far.creature"), far);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].starts_with("broken.creature could not be read (")) << warnings[0];
+}
+
+// The number of entry reads a listing of the folder takes, the one that finds the end included.
+unsigned entryReadsOf(const fs::Path& folder) {
+    fs::ScopedFault count(fs::Op::ListEntry, 0, std::errc::io_error);
+    std::error_code ec;
+    fs::listDirectory(folder, ec);
+    return fs::FaultInjection::calls(fs::Op::ListEntry);
+}
+
+// A listing that breaks off at its very last read: what was read before still counts.
+TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
+    {
+        SCOPED_TRACE("body regions of a breed's files");
+        test::ReslotWorld w;
+        w.grid.at(genus::Norn, test::BreedSlot)->agentFiles.clear();
+        const unsigned last = entryReadsOf(w.ds.images());
+        SlotInventory regions;
+        {
+            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            regions = breedFileRegions(*w.grid.at(genus::Norn, test::BreedSlot), {{genus::Norn, test::BreedSlot}},
+                                       w.grid, w.dsDirs, nullptr, w.backup);
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        const SlotKey key{genus::Norn, test::BreedSlot};
+        ASSERT_TRUE(regions.count(key));
+        EXPECT_EQ(regions[key].spriteRegions.size(), 2u);  // head and body
+    }
+    {
+        SCOPED_TRACE("saved worlds");
+        TempDir dir;
+        test::ScopedTempFolder temp(dir.path());
+        writeBytes(dir / "Worlds" / "Home" / "Genetics" / "moe.gen", test::breedGenome(30));
+        const unsigned last = entryReadsOf(dir / "Worlds");
+        UndoFolder undo;
+        std::vector<fs::Path> backups, updated;
+        std::vector<std::string> warnings;
+        std::uint64_t count = 0;
+        {
+            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated,
+                                       undo, warnings);
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(readGenomeFile(dir / "Worlds" / "Home" / "Genetics" / "moe.gen").genes.front().slot, 40);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].ends_with("). Some worlds may not have been updated.")) << warnings[0];
+    }
 }
 
 // An install record whose breed file had overwritten a file of the same name.
