@@ -3,7 +3,7 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +21,21 @@ struct FileFailure {
     bool operator==(const FileFailure&) const = default;
 };
 
-// Keeps the first failure of each file (name and folder), so a file that failed in two steps of
-// one operation is listed and counted once.
+// One entry per file (name and folder), so a file that failed in two steps of one operation is
+// listed and counted once; a repeat that says something new (where a copy was left) is added to
+// the first entry's message, never dropped.
 inline void dropRepeatedFailures(std::vector<FileFailure>& failures) {
-    std::set<std::pair<std::string, std::string>> seen;
-    std::erase_if(failures, [&seen](const FileFailure& f) { return !seen.insert({f.name, f.folder}).second; });
+    std::map<std::pair<std::string, std::string>, std::size_t> first;
+    std::vector<FileFailure> kept;
+    for (FileFailure& f : failures) {
+        const auto [at, fresh] = first.emplace(std::pair{f.name, f.folder}, kept.size());
+        if (fresh) {
+            kept.push_back(std::move(f));
+        } else if (kept[at->second].message.find(f.message) == std::string::npos) {
+            kept[at->second].message += "; " + f.message;
+        }
+    }
+    failures = std::move(kept);
 }
 
 // One file handed to a parse task; inDS is true for the primary game's (Docking Station's) folders.

@@ -4,6 +4,7 @@
 
 #include "formats/breed_file_name.h"
 #include "plan/slot_mappings.h"
+#include "records/folder_keys.h"
 #include "services/text_paths.h"
 
 namespace qv {
@@ -126,6 +127,7 @@ DeleteReport deleteReport(const DeleteResult& result) {
         m = "Failed to delete breed: " + result.message;
         std::vector<FileFailure> failures = result.failures;
         dropRepeatedFailures(failures);
+        for (FileFailure& f : failures) f.folder = folderLabelOfKey(f.folder);
         if (!failures.empty()) m += "\n" + cappedList(failureLines(failures));
         return report;
     }

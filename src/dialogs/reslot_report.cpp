@@ -10,6 +10,7 @@
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/failure_lists.h"
 #include "plan/slot_mappings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -46,7 +47,9 @@ ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows) {
 std::string reslotFailureText(const ReslotResult& result) {
     std::string text = "Reslot failed: " + result.message;
     if (result.failures.empty()) return text;
-    return text + "\n" + cappedList(failureLines(result.failures));
+    std::vector<FileFailure> failures = result.failures;
+    for (FileFailure& f : failures) f.folder = folderLabelOfKey(f.folder);
+    return text + "\n" + cappedList(failureLines(failures));
 }
 
 std::string reslotCompletionSummary(const ReslotResult& result) {
@@ -73,7 +76,7 @@ void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<
     if (warnings.empty()) return;
     // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
     auto* label =
-        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(warningBulletLines(warnings))));
+        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(warningBulletLines(warnings))));
     label->SetForegroundColour(wxColour(160, 80, 0));
     WrapLabel(label, 460);
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -91,12 +94,6 @@ std::string renamedFilesText(const ReslotResult& result) {
         text += "  " + file.oldName + " -> " + file.currentName + "\n";
     }
     return text;
-}
-
-std::string folderLabelOfKey(std::string_view key) {
-    if (key.empty() || key.find('/') != std::string_view::npos) return std::string(key);
-    if (key.substr(0, 3) == "C3_") return "C3/" + std::string(key.substr(3));
-    return "DS/" + std::string(key);
 }
 
 }  // namespace qv

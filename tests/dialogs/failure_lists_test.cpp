@@ -58,15 +58,18 @@ TEST(FailureLists, EveryReportCapsItsFileList) {
     EXPECT_NE(texts[5].find("\n... and 15 more"), std::string::npos);
 }
 
-// A file that failed in two steps of a delete is listed once.
+// A file that failed in two steps of a delete is listed once; what a repeat adds is kept.
 TEST(FailureLists, TheDeleteReportListsEachFileOnce) {
     DeleteResult failed;
     failed.message = "2 files could not be removed.";
-    failed.failures = {{"x.gen", "Genetics", "read-only"}, {"x.gno", "Genetics", "read-only"},
-                       {"x.gen", "Genetics", "read-only"}, {"x.gen", "C3/Genetics", "read-only"}};
+    failed.failures = {{"x.gen", "Genetics", "read-only"},
+                       {"x.gno", "Genetics", "read-only"},
+                       {"x.gen", "Genetics", "read-only"},
+                       {"x.gen", "C3_Genetics", "read-only"},
+                       {"x.gno", "Genetics", "Rename 'x.gno.qvn-removing' manually."}};
     EXPECT_EQ(deleteReport(failed).message,
-              "Failed to delete breed: 2 files could not be removed.\n\n- x.gen (Genetics): read-only\n- x.gno "
-              "(Genetics): read-only\n- x.gen (C3/Genetics): read-only");
+              "Failed to delete breed: 2 files could not be removed.\n\n- x.gen (DS/Genetics): read-only\n- x.gno "
+              "(DS/Genetics): read-only; Rename 'x.gno.qvn-removing' manually.\n- x.gen (C3/Genetics): read-only");
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ TEST_F(CrashReportTest, ArmedHandlerCatchesARealFault) {
 int recurseForever(volatile int* depth) {
     volatile char frame[1024];
     frame[0] = static_cast<char>(*depth);
-    ++*depth;
+    *depth = *depth + 1;
+    if (*depth < 0) return frame[0];  // never: the depth only grows until the stack runs out
     return recurseForever(depth) + frame[0];
 }
 
