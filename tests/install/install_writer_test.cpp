@@ -219,6 +219,28 @@ TEST(InstallWriter, AFailureAtAnyCallLeavesTheTargetAsItWas) {
     }
 }
 
+// A game folder the user cannot write to is named in the failure, whichever step it refuses.
+TEST(InstallWriter, AFolderThatRefusesWritesIsNamedAsNotWritable) {
+    for (fs::Op op : {fs::Op::Open, fs::Op::Copy, fs::Op::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        WriterFixture f;
+        writeBytes(f.tmp / "source.gen", "bytes");
+        InstallWriter writer(f.backup, f.failures);
+        {
+            fs::ScopedFault refused(op, 1, std::errc::permission_denied);
+            if (op == fs::Op::Copy)
+                EXPECT_FALSE(writer.copyIn(f.tmp / "source.gen", f.genetics, "Genetics", "norn.gen"));
+            else
+                EXPECT_FALSE(writer.writeBytes(f.genetics, "Genetics", "norn.gen", asBytes("new")));
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        ASSERT_EQ(f.failures.size(), 1u);
+        EXPECT_EQ(f.failures[0].message, f.genetics.string() + " is not writable: " +
+                                             std::make_error_code(std::errc::permission_denied).message());
+        EXPECT_FALSE(stdfs::exists(f.genetics / "norn.gen"));
+    }
+}
+
 TEST(InstallTempFolder, RemovesOnlyItsOwnFolders) {
     TempDir tmp;
     writeBytes(tmp / "qvn_install_123456" / "x", "x");
