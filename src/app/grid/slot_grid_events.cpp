@@ -1,9 +1,12 @@
 // The grid panel's interaction: hit testing, selection, hover, arrow keys, double-click, the
 // context menu and drops. Every change of breeds is handed to a command of the main window.
+#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include "app/grid/slot_grid_interaction.h"
 #include "app/grid/slot_grid_panel.h"
@@ -105,6 +108,12 @@ void SlotGridPanel::OnLeaveWindow(wxMouseEvent& event) {
 
 void SlotGridPanel::OnKillFocus(wxFocusEvent& event) {
     ClearHover();
+    RefreshCell(FocusSlot());
+    event.Skip();
+}
+
+void SlotGridPanel::OnSetFocus(wxFocusEvent& event) {
+    RefreshCell(FocusSlot());
     event.Skip();
 }
 
@@ -122,8 +131,13 @@ void SlotGridPanel::OnScroll(wxScrollWinEvent& event) {
 }
 
 void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
+    const int code = event.GetKeyCode();
+    if (code == WXK_MENU || code == WXK_WINDOWS_MENU || (code == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT)) {
+        ShowKeyboardContextMenu();
+        return;
+    }
     ArrowKey key;
-    switch (event.GetKeyCode()) {
+    switch (code) {
     case WXK_LEFT: key = ArrowKey::Left; break;
     case WXK_UP: key = ArrowKey::Up; break;
     case WXK_RIGHT: key = ArrowKey::Right; break;
@@ -139,7 +153,12 @@ void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
     m_anchorSlot = n;
     RefreshCell(n);
 
-    const wxRect cell = CellRect(n);
+    ScrollCellIntoView(n);
+    if (m_frame->m_detailsPanel) m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(n), &m_selection);
+}
+
+void SlotGridPanel::ScrollCellIntoView(int slot) {
+    const wxRect cell = CellRect(slot);
     int unitX = 0, unitY = 0;
     GetScrollPixelsPerUnit(&unitX, &unitY);
     int viewX = 0, viewY = 0;
@@ -149,7 +168,6 @@ void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
         Scroll(-1, unit);
         Refresh();
     }
-    if (m_frame->m_detailsPanel) m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(n), &m_selection);
 }
 
 void SlotGridPanel::OnLeftDClick(wxMouseEvent& event) {
@@ -191,6 +209,29 @@ void SlotGridPanel::OnRightDown(wxMouseEvent& event) {
     PopupMenu(menu.get(), event.GetPosition());
 }
 
+void SlotGridPanel::ShowKeyboardContextMenu() {
+    const int slot = FocusSlot();
+    wxRect cell;
+    if (m_filter.empty()) {
+        ScrollCellIntoView(slot);
+        cell = CellRect(slot);
+    } else {
+        const auto shown =
+            std::find_if(m_cells.begin(), m_cells.end(), [slot](const AnimatedCell& c) { return c.slot == slot; });
+        if (shown == m_cells.end()) return;  // the focused slot is not among the results
+        const SlotGridLayout layout = CurrentLayout();
+        cell = wxRect(static_cast<int>(shown->currentX), static_cast<int>(shown->currentY), layout.cellWidth(),
+                      layout.cellHeight());
+    }
+    std::unique_ptr<wxMenu> menu = PrepareContextMenu(slot);
+    PopupMenu(menu.get(), CalcScrolledPosition(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2)));
+}
+
+void SlotGridPanel::OnContextMenu(wxContextMenuEvent& event) {
+    // Only the keyboard's request arrives here; a right click has opened its menu already.
+    if (event.GetPosition() == wxDefaultPosition) ShowKeyboardContextMenu();
+}
+
 void SlotGridPanel::OnReslotThis(wxCommandEvent&) {
     if (m_contextSlot >= 0) m_frame->DoReslot(m_genus, static_cast<unsigned char>(m_contextSlot));
 }
@@ -215,13 +256,24 @@ void SlotGridPanel::SetDropSlot(int slot) {
     if (isShownSlot(slot)) RefreshCell(slot);
 }
 
+bool SlotGridPanel::DropsBlocked() const {
+    // An application-modal window disables the main window; a modal dialog only grabs the input,
+    // which a drop from another program passes by.
+    if (!m_frame->IsEnabled()) return true;
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (dialog && dialog->IsModal()) return true;
+    }
+    return false;
+}
+
 bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
     const int slot = m_dropSlot;
     if (slot >= 0) {
         m_dropSlot = -1;
         RefreshCell(slot);
     }
-    if (names.empty()) return false;
+    if (names.empty() || DropsBlocked()) return false;
     const fs::Path path = toPath(names[0]);
     std::vector<std::string> paths{path.native()};
     // The modal install dialog and the refusal box wait until the drop has returned: shown from
@@ -229,11 +281,15 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
     switch (dropAction(paths, wxDirExists(names[0]))) {
     case DropAction::Install: {
         const Genus genus = m_genus;
-        CallAfter([this, path, genus, slot] { m_frame->InstallFromPath(path, genus, slot); });
+        // Checked again when it runs: an earlier drop's dialog may have opened in between.
+        CallAfter([this, path, genus, slot] {
+            if (!DropsBlocked()) m_frame->InstallFromPath(path, genus, slot);
+        });
         return true;
     }
     case DropAction::Unsupported:
-        CallAfter([] {
+        CallAfter([this] {
+            if (DropsBlocked()) return;
             wxMessageBox("Drop an .agent, .agents, or .zip file, or a folder.", "Unsupported File", wxOK | wxICON_WARNING);
         });
         return false;
@@ -243,11 +299,14 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
 }
 
 wxDragResult SlotGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def) {
-    m_panel->SetDropSlot(m_panel->HitTest(x, y));
-    return def;
+    return OnDragOver(x, y, def);
 }
 
 wxDragResult SlotGridDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
+    if (m_panel->DropsBlocked()) {
+        m_panel->SetDropSlot(-1);
+        return wxDragNone;
+    }
     m_panel->SetDropSlot(m_panel->HitTest(x, y));
     return def;
 }
