@@ -250,7 +250,7 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
         wxPen focus(text, 1, wxPENSTYLE_DOT);
         dc.SetPen(focus);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(wxRect(rect).Deflate(4));
+        dc.DrawRectangle(wxRect(rect).Deflate(5));
     }
 
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
