@@ -4,9 +4,11 @@
 #include <wx/app.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,6 +69,31 @@ bool waitFor(const std::function<bool()>& pred, long timeoutMs) {
     return true;
 }
 
+int widestItemWidth(wxChoice* choice) {
+    int widest = 0;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        const wxString item = choice->GetString(i);
+        auto* probe = new wxChoice(choice->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &item);
+        widest = std::max(widest, probe->GetBestSize().GetWidth());
+        probe->Destroy();
+    }
+    return widest;
+}
+
+void setCollapsed(wxCollapsiblePane* pane, bool collapsed) {
+    pane->Collapse(collapsed);
+    wxCollapsiblePaneEvent event(pane, pane->GetId(), collapsed);
+    pane->ProcessWindowEvent(event);
+}
+
+wxWindow* findLabel(wxWindow* window, const wxString& label) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == label) return child;
+        if (wxWindow* found = findLabel(child, label)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace qv::test
 
 wxIMPLEMENT_APP_NO_MAIN(qv::test::TestApp);
@@ -81,7 +108,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("GTK_THEME", "Adwaita", 1);  // a light theme, whatever the machine prefers
+    // A light theme, whatever the machine prefers, unless the test run asks for another.
+    const char* theme = std::getenv("QV_TEST_GTK_THEME");
+    setenv("GTK_THEME", theme && *theme ? theme : "Adwaita", 1);
 
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "wxEntryStart failed (DISPLAY?)\n");

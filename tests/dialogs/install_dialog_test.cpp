@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/collpane.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
@@ -271,6 +273,33 @@ TEST_F(InstallDialogTest, GenusNoteAndSwitchButton) {
     });
 }
 
+TEST_F(InstallDialogTest, OpensAtItsMinimumWidthAndShrinksWhenRowsCloseOrHide) {
+    const fs::Path agent = package("grendel.agents", breedAgent(genus::Grendel, true, genus::Grendel));
+    runInstall(agent, true, genus::Grendel, -1, [&](InstallDialog& d) {
+        d.Show();
+        ASSERT_TRUE(test::waitFor([&] { return d.IsShownOnScreen(); }));
+        EXPECT_GE(d.GetSize().GetWidth(), 480);
+        EXPECT_GE(d.GetMinSize().GetWidth(), 480);
+        ASSERT_EQ(d.m_rows.size(), 2u);
+        for (const InstallTargetRow& row : d.m_rows)
+            EXPECT_GE(row.slotChoice->GetSize().GetWidth(), test::widestItemWidth(row.slotChoice));
+
+        const int plain = d.GetSize().GetHeight();
+        test::setCollapsed(d.m_filesPane, false);
+        EXPECT_GT(d.GetSize().GetHeight(), plain + 100);
+        test::setCollapsed(d.m_filesPane, true);
+        EXPECT_EQ(d.GetSize().GetHeight(), plain);
+
+        for (const InstallTargetRow& row : d.m_rows) selectClientData(row.genusChoice, genus::Norn + 1);
+        ASSERT_TRUE(d.m_switchGenusButton->IsShown());
+        EXPECT_GT(d.GetSize().GetHeight(), plain);
+        click(&d, ID_InstallSwitchGenus);
+        ASSERT_FALSE(d.m_switchGenusButton->IsShown());
+        EXPECT_EQ(d.GetSize().GetHeight(), plain);
+        d.Hide();
+    });
+}
+
 TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {
     frame->m_slotGrid.set(genus::Norn, 40, test::customBreed(genus::Norn, 40, "Spotty"));
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
@@ -357,6 +386,13 @@ TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
         EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "-");
         EXPECT_FALSE(d.m_geneticsNote->IsShown());
         EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+        // Nothing to install to: no "Install To" box, no choice that could be changed.
+        EXPECT_TRUE(d.m_rows.empty());
+        for (wxWindow* child : d.GetChildren()) {
+            if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->GetLabel() == "Install To") {
+                EXPECT_FALSE(box->IsShown());
+            }
+        }
         click(&d, wxID_OK);  // does nothing
     });
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());

@@ -1,8 +1,8 @@
 // The grid panel's interaction: hit testing, selection, hover, arrow keys, double-click, the
 // context menu and drops. Every change of breeds is handed to a command of the main window.
-#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -23,6 +23,34 @@ namespace {
 int stateOf(const SlotGrid::Cell& entry) { return entry ? static_cast<int>(entry->state) : 0; }
 
 bool isShownSlot(int slot) { return slot >= 0 && slot <= 254; }
+
+// Counts the modal dialogs on screen, message boxes and choosers included: their input grab
+// does not reach a drop from another program.
+class OpenModalDialogs : public wxModalDialogHook {
+public:
+    int count = 0;
+
+protected:
+    int Enter(wxDialog*) override {
+        ++count;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (count > 0) --count;
+    }
+};
+
+OpenModalDialogs& openModalDialogs() {
+    static OpenModalDialogs* hook = [] {
+        auto* h = new OpenModalDialogs;  // lives as long as the process, as the hook list does
+        h->Register();
+        return h;
+    }();
+    return *hook;
+}
+
+// Registered before any window exists, so it sees every modal dialog of the program.
+const bool modalDialogsCounted = (openModalDialogs(), true);
 
 }  // namespace
 
@@ -257,14 +285,8 @@ void SlotGridPanel::SetDropSlot(int slot) {
 }
 
 bool SlotGridPanel::DropsBlocked() const {
-    // An application-modal window disables the main window; a modal dialog only grabs the input,
-    // which a drop from another program passes by.
-    if (!m_frame->IsEnabled()) return true;
-    for (const wxWindow* window : wxTopLevelWindows) {
-        const auto* dialog = dynamic_cast<const wxDialog*>(window);
-        if (dialog && dialog->IsModal()) return true;
-    }
-    return false;
+    // An application-modal progress window disables the main window instead.
+    return openModalDialogs().count > 0 || !m_frame->IsEnabled();
 }
 
 bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
