@@ -84,6 +84,7 @@ void setCollapsed(wxCollapsiblePane* pane, bool collapsed) {
     pane->Collapse(collapsed);
     wxCollapsiblePaneEvent event(pane, pane->GetId(), collapsed);
     pane->ProcessWindowEvent(event);
+    waitFor([] { return false; }, 300);  // the toolkit's own resizing arrives later
 }
 
 wxWindow* findLabel(wxWindow* window, const wxString& label) {

@@ -225,17 +225,17 @@ TEST_F(DeleteFlowTest, BreedWithoutFilesOrRecordShowsEmptyListsAndTheRecordNote)
     EXPECT_FALSE(shown.hasExtras);
 }
 
+// The record-backed breed with no extras gives the narrowest confirmation.
 TEST_F(DeleteFlowTest, ConfirmationOfTheSmallestBreedIsStillItsMinimumWidth) {
-    BreedInfo bare;
-    bare.state = BreedState::ThirdParty;
-    grid.set(genus::Geat, 100, bare);
     Shown shown;
     DialogRecorder::instance().onDialog = [&](wxDialog* d) {
         shown = inspect(d);
         return wxID_CANCEL;
     };
-    run(genus::Geat, 100);
+    run(genus::Norn, 16);
     EXPECT_EQ(shown.title, "Confirm Delete");
+    EXPECT_FALSE(shown.hasExtras);
+    EXPECT_FALSE(shown.hasNoRecordNote);
     EXPECT_GE(shown.size.GetWidth(), 400);
     EXPECT_GE(shown.minSize.GetWidth(), 400);
 }

@@ -292,9 +292,11 @@ TEST_F(InstallDialogTest, OpensAtItsMinimumWidthAndShrinksWhenRowsCloseOrHide) {
 
         for (const InstallTargetRow& row : d.m_rows) selectClientData(row.genusChoice, genus::Norn + 1);
         ASSERT_TRUE(d.m_switchGenusButton->IsShown());
+        test::waitFor([] { return false; }, 300);
         EXPECT_GT(d.GetSize().GetHeight(), plain);
         click(&d, ID_InstallSwitchGenus);
         ASSERT_FALSE(d.m_switchGenusButton->IsShown());
+        test::waitFor([] { return false; }, 300);
         EXPECT_EQ(d.GetSize().GetHeight(), plain);
         d.Hide();
     });
