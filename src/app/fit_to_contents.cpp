@@ -33,8 +33,10 @@ void FitStatusField(wxStatusBar* bar, int field) {
     if (!bar || field < 0 || field >= bar->GetFieldsCount()) return;
     std::vector<int> widths(static_cast<std::size_t>(bar->GetFieldsCount()));
     for (int i = 0; i < bar->GetFieldsCount(); ++i) widths[static_cast<std::size_t>(i)] = bar->GetStatusWidth(i);
-    // The field's frame and the text's inner margins on both sides.
-    const int padding = 2 * bar->GetBorderX() + 24;
+    // The text's margins on both sides and, in the last field, the size grip, about as wide as
+    // the bar is high.
+    int padding = 2 * bar->GetBorderX() + 8;
+    if (field == bar->GetFieldsCount() - 1) padding += bar->GetClientSize().GetHeight();
     widths[static_cast<std::size_t>(field)] = bar->GetTextExtent(bar->GetStatusText(field)).GetWidth() + padding;
     bar->SetStatusWidths(bar->GetFieldsCount(), widths.data());
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/grid/slot_grid_layout.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/window_geometry.h"
 #include "services/crash_report.h"
@@ -73,7 +74,12 @@ namespace {
 wxIcon drawnIcon(int size) {
     wxImage image(size, size);
     image.InitAlpha();
-    static const unsigned char fills[3][3] = {{111, 168, 220}, {246, 178, 107}, {147, 196, 125}};
+    Rgb fills[3];
+    for (int state = 0; state < 3; ++state) {
+        CellLook look;
+        look.state = (state + 1) % 3;  // official, third-party, empty
+        fills[state] = cellFillColour(look);
+    }
     const int cell = size / 3;
     const int gap = std::max(1, size / 16);
     for (int y = 0; y < size; ++y) {
@@ -81,8 +87,9 @@ wxIcon drawnIcon(int size) {
             const int col = std::min(x / cell, 2), row = std::min(y / cell, 2);
             const bool inside = x % cell >= gap / 2 && x % cell < cell - (gap + 1) / 2 && y % cell >= gap / 2 &&
                                 y % cell < cell - (gap + 1) / 2 && x < 3 * cell && y < 3 * cell;
-            const unsigned char* c = fills[(row + col) % 3];
-            image.SetRGB(x, y, c[0], c[1], c[2]);
+            const Rgb& c = fills[(row + col) % 3];
+            image.SetRGB(x, y, static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
+                         static_cast<unsigned char>(c.blue));
             image.SetAlpha(x, y, inside ? 255 : 0);
         }
     }

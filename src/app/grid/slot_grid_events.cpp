@@ -91,8 +91,13 @@ void SlotGridPanel::OnLeftDown(wxMouseEvent& event) {
     }
     const GridSelection before{m_selection, m_anchorSlot};
     const GridSelection after = clickSelection(before, slot, event.ControlDown(), event.ShiftDown());
+    const int oldFocus = FocusSlot();
     m_selection = after.slots;
     m_anchorSlot = after.anchor;
+    if (FocusSlot() != oldFocus) {
+        RefreshCell(oldFocus);  // the focus ring moves with the anchor
+        RefreshCell(FocusSlot());
+    }
     for (int s : before.slots) {
         if (!after.slots.count(s)) RefreshCell(s);
     }
@@ -177,6 +182,7 @@ void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
     if (n == cur) return;
     ClearHover();
     for (int s : m_selection) RefreshCell(s);
+    RefreshCell(FocusSlot());  // the old place of the focus ring
     m_selection = {n};
     m_anchorSlot = n;
     RefreshCell(n);
