@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/modalhook.h>
+#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/grid/slot_grid_panel.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -78,6 +80,16 @@ int widestItemWidth(wxChoice* choice) {
         probe->Destroy();
     }
     return widest;
+}
+
+wxImage drawnGrid(SlotGridPanel* panel) {
+    const wxSize size = panel->GetClientSize();
+    wxBitmap bitmap(size.GetWidth(), 800);
+    {
+        wxMemoryDC dc(bitmap);
+        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
+    }
+    return bitmap.ConvertToImage();
 }
 
 void setCollapsed(wxCollapsiblePane* pane, bool collapsed) {

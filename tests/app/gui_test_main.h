@@ -5,12 +5,17 @@
 #include <wx/choice.h>
 #include <wx/collpane.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <vector>
+
+namespace qv {
+class SlotGridPanel;
+}
 
 namespace qv::test {
 
@@ -41,6 +46,8 @@ const std::filesystem::path& testHome();
 bool waitFor(const std::function<bool()>& pred, long timeoutMs = 3000);
 // The width the toolkit asks for to show the choice's longest item whole.
 int widestItemWidth(wxChoice* choice);
+// What the grid panel draws of its top 800 pixel rows, from its own painting.
+wxImage drawnGrid(SlotGridPanel* panel);
 // Opens or closes the pane as a click on it does, with the event that follows.
 void setCollapsed(wxCollapsiblePane* pane, bool collapsed);
 // The first static text labelled label inside window, depth first; null when there is none.

@@ -11,7 +11,6 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
-#include <wx/dcmemory.h>
 #include <wx/timer.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -454,13 +453,7 @@ TEST_F(MainCommandsTest, DropsWhileAModalDialogIsOpenDoNothing) {
 
 // How many pixels of the focus ring's top edge differ from the cell's fill, from the panel's own drawing.
 int focusRingPixels(SlotGridPanel* panel, int slot) {
-    const wxSize size = panel->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), 800);
-    {
-        wxMemoryDC dc(bitmap);
-        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = test::drawnGrid(panel);
     const wxRect r = panel->CellRect(slot);
     const auto at = [&](int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
     const wxColour fill = at(r.x + r.width / 2, r.y + 3);

@@ -2,7 +2,6 @@
 #include <wx/aboutdlg.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -100,13 +99,7 @@ wxString statusField(MainFrame* frame, int field) { return frame->GetStatusBar()
 
 // The colour the panel's own drawing gives a cell, a few pixels inside its corner.
 wxColour cellColour(SlotGridPanel* panel, int slot) {
-    const wxSize size = panel->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), 800);
-    {
-        wxMemoryDC dc(bitmap);
-        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = test::drawnGrid(panel);
     const wxRect r = panel->CellRect(slot);
     const int x = r.x + 4, y = r.y + 4;
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
