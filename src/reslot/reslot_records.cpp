@@ -61,7 +61,6 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
     }
 }
 
-
 enum class Placement { Pending, Placed, Failed, Stranded };
 
 struct RecordMove {
@@ -78,7 +77,8 @@ struct RecordMove {
 // write over it; a record at a target key that is not one of the moving records is never replaced.
 class RecordPlacement {
 public:
-    RecordPlacement(const fs::Path& root, const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
+    RecordPlacement(const fs::Path& root,
+                    const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
                     std::vector<std::string>& warnings)
         : root_(root), warnings_(warnings) {
         for (const auto& [m, record] : moving) {
@@ -116,7 +116,8 @@ private:
     void stage(RecordMove& move) {
         if (!sources_.count(move.target) && isThere(keyPath(move.target))) {
             fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
-                           keyLabel(move.target) + " because another breed's install record is stored there. "
+                           keyLabel(move.target) +
+                           " because another breed's install record is stored there. "
                            "Uninstall may not find every file at the new slot.");
             return;
         }

@@ -181,8 +181,8 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         std::uint64_t count = 0;
         {
             fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
-            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated,
-                                       undo, warnings);
+            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated, undo,
+                                       warnings);
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
         EXPECT_EQ(count, 1u);
