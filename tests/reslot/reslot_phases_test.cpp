@@ -259,6 +259,24 @@ TEST(MoveInstallRecords, SwappedRecordsKeepBothFiles) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// A breed without a record of its own gets one at its new slot, but never over a record there.
+TEST(MoveInstallRecords, TheNewRecordOfABreedNeverReplacesAnotherOne) {
+    test::ReslotWorld w;
+    const fs::Path root = w.backup.folder;
+    InstallManifest foreign;
+    foreign.loaded = true;
+    foreign.source = "another breed";
+    ASSERT_TRUE(writeManifest(foreign, root, 0, 40));
+    const std::string before = readBytes(manifestPath(root, 0, 40));
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(moveInstallRecords(root, {norn(30, 40)}, {{"Genetics", "mybreed.gen"}}, w.dsDirs, nullptr, {},
+                                    warnings));
+    EXPECT_EQ(readBytes(manifestPath(root, 0, 40)), before);
+    EXPECT_EQ(warnings, std::vector<std::string>{"The install record for Norn 28 (40) was not saved because another "
+                                                 "breed's install record is stored there. A later scan may show the "
+                                                 "breed under its old slot."});
+}
+
 // Swaps, rings and chains of records, with one failure at every change and then a second one at
 // every change after it: each record stays readable under a key (or, after two failures, in the
 // file a warning names), and a record at a target key that is not moving is never written over.
