@@ -182,14 +182,17 @@ bool exists(const Path& p) {
     return !ec && s.exists();
 }
 
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec) {
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened) {
     ec.clear();
+    if (opened) *opened = false;
     if (injected(Op::List, false, ec)) return false;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         ec = lastError();
         return false;
     }
+    if (opened) *opened = true;
     bool ok = true;
     for (;;) {
         if (injected(Op::ListEntry, false, ec)) {

@@ -63,8 +63,10 @@ struct DirEntry {
 // Non-recursive listing in the order the system yields it. "." and ".." are left out.
 // On a broken-off listing, the entries read so far are kept and ec is set.
 std::vector<DirEntry> listDirectory(const Path& folder, std::error_code& ec);
-// Calls visit(entry) for every entry directly in folder; stops when visit returns false.
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec);
+// Calls visit(entry) for every entry directly in folder; stops when visit returns false. opened,
+// when given, tells a folder that could not be opened from a listing that broke off later.
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened = nullptr);
 
 struct WalkEntry {
     Path path;      // full path

@@ -61,6 +61,7 @@ bool updateGenomeFile(GenomeUpdateContext& context, const fs::Path& path, const 
     }
     if (rewrite.changedGenes > 0) {
         context.modified.insert(path);
+        context.result.updatedGenomeFiles.push_back(path);
         ++context.result.genomesModified;
     }
     return true;
@@ -95,6 +96,7 @@ void undoGenomeUpdates(UndoFolder& undo, const std::set<fs::Path>& modified, con
                        const GameDirectories* c3, BreedOperationResult& result) {
     rollBackReslot(undo, {}, modified, {}, {}, {}, ds, c3, result.failures);
     result.genomesModified = 0;
+    result.updatedGenomeFiles.clear();
 }
 
 }  // namespace qv

@@ -187,7 +187,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
         folderFiles.push_back(breedFilesAt(folder.dir, slotSet, folder.extensions,
                                            folder.isOverlay ? &overlays : nullptr, folder.game, &error));
         if (!error.empty()) {
-            result.failures.push_back({folder.dir.string(), folder.folderKey, error});
+            result.failures.push_back({folderNameOf(folder.dir), folder.label, error});
             listed = false;
         }
     }
@@ -243,6 +243,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();
+    result.updatedGenomeFiles.clear();
     result.updatedAgentFiles.clear();
     result.updatedExportFiles.clear();
     result.updatedWorldFiles.clear();
