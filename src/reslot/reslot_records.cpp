@@ -114,6 +114,13 @@ private:
     }
 
     void stage(RecordMove& move) {
+        if (move.record->linesDropped) {
+            fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
+                           keyLabel(move.target) +
+                           " because some of its lines could not be read; it was left as it is. Uninstall may not "
+                           "find every file at the new slot.");
+            return;
+        }
         if (!sources_.count(move.target) && isThere(keyPath(move.target))) {
             fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
                            keyLabel(move.target) +
@@ -287,6 +294,8 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
 
     const std::vector<GenusSlotMapping> renaming = movingMappings(mappings);
     for (auto& [m, record] : moving) {
+        // Rewritten, it would lose the lines the read left out; it stays where it is.
+        if (record.linesDropped) continue;
         std::set<SlotKey> slots;
         for (SlotKey key : record.slots) slots.insert(mappedKey(key, mappings));
         record.slots = std::move(slots);
