@@ -167,8 +167,9 @@ private:
     bool putBack(RecordMove& move) {
         RecordMove* placed = placedOnto(move.source);
         if (!placed) return true;
+        if (move.original.empty()) return false;
         placed->state = Placement::Failed;
-        if (!putBack(*placed) || move.original.empty()) {
+        if (!putBack(*placed)) {
             placed->state = Placement::Placed;
             return false;
         }
