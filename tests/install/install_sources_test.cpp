@@ -259,6 +259,7 @@ TEST(PrepareInstallSource, ExtractsAnArchiveAndOneLevelOfNestedArchives) {
             filesBelow(folder),
             (std::map<std::string, std::string>{
                 {"top.gen", "g"}, {"pkg/inner/a.c16", "a"}, {"pkg/inner/deep.zip", deep}, {"pkg/broken.zip", "junk"}}));
+        EXPECT_EQ(test::readableByOthers(folder), std::vector<std::string>{});
         // Moving hands the folder on; only the last owner removes it.
         PreparedSource moved = std::move(prepared);
         EXPECT_FALSE(prepared.temporary);
@@ -318,6 +319,7 @@ TEST(PrepareInstallSource, CopiesAFolderWithArchivesAndUnpacksThemInPlace) {
         EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Empty"));
         EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Deep"));
         EXPECT_FALSE(std::filesystem::is_symlink(prepared.folder / "linked.txt"));
+        EXPECT_EQ(test::readableByOthers(prepared.folder), std::vector<std::string>{});
     }
     EXPECT_EQ(snapshotTree(pkg), before);
     EXPECT_EQ(entriesIn(t / "tmp"), 0u);
