@@ -79,7 +79,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     sizer->Add(header, 0, wxALL, 10);
 
     auto* filesBox = new wxStaticBoxSizer(wxVERTICAL, &dialog, "Files to delete");
-    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, content.summary);
+    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, toWx(content.summary));
     summary->SetName("summary");
     filesBox->Add(summary, 0, wxALL, 5);
     auto* pane = new wxCollapsiblePane(filesBox->GetStaticBox(), wxID_ANY, "Show all files...");
