@@ -51,7 +51,7 @@ std::string reslotFailureText(const ReslotResult& result) {
     text += "\n";
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailures; ++i) {
         const FileFailure& f = result.failures[i];
-        text += "\n- " + f.name + " (" + f.folder + "): " + f.message;
+        text += "\n- " + f.name + " (" + folderLabelOfKey(f.folder) + "): " + f.message;
     }
     if (result.failures.size() > ListedFailures)
         text += "\n... and " + std::to_string(result.failures.size() - ListedFailures) + " more";
@@ -100,12 +100,6 @@ std::string renamedFilesText(const ReslotResult& result) {
         text += "  " + file.oldName + " -> " + file.currentName + "\n";
     }
     return text;
-}
-
-std::string folderLabelOfKey(std::string_view key) {
-    if (key.empty() || key.find('/') != std::string_view::npos) return std::string(key);
-    if (key.substr(0, 3) == "C3_") return "C3/" + std::string(key.substr(3));
-    return "DS/" + std::string(key);
 }
 
 }  // namespace qv

@@ -187,7 +187,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
         folderFiles.push_back(breedFilesAt(folder.dir, slotSet, folder.extensions,
                                            folder.isOverlay ? &overlays : nullptr, folder.game, &error));
         if (!error.empty()) {
-            result.failures.push_back({folder.dir.string(), folder.folderKey, error});
+            result.failures.push_back({folderNameOf(folder.dir), folder.label, error});
             listed = false;
         }
     }
@@ -199,7 +199,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     report("Renaming C3 files...", 3);
     report("Updating agent files...", 4);
 
-    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, regionMappings, undo, result);
+    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, backupFolder, regionMappings, undo, result);
 
     result.exportedCreaturesUpdated =
         updateExportedCreatures(ds.exportedCreatures, regionMappings, backupFolder, "My Creatures", result.backups,
@@ -243,6 +243,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();
+    result.updatedGenomeFiles.clear();
     result.updatedAgentFiles.clear();
     result.updatedExportFiles.clear();
     result.updatedWorldFiles.clear();
