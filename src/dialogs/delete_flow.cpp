@@ -82,7 +82,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     sizer->Add(header, 0, wxALL, 10);
 
     auto* filesBox = new wxStaticBoxSizer(wxVERTICAL, &dialog, "Files to delete");
-    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, content.summary);
+    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, toWx(content.summary));
     summary->SetName("summary");
     filesBox->Add(summary, 0, wxALL, 5);
     // The dialog fits itself when the pane opens or closes: GTK's own resize keeps the open height.

@@ -17,6 +17,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "gui_test_main.h"
+#include "services/text_paths.h"
 #include "install/install_support.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
@@ -507,6 +508,17 @@ TEST_F(InstallDialogTest, NamesThatAreNotUtf8StillShowTheStatus) {
     runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
         EXPECT_TRUE(d.m_statusTextValue.StartsWith("Package Warnings\n  - caf")) << d.m_statusTextValue;
         EXPECT_NE(d.m_statusTextValue.Find(" is not a readable genome and will be skipped."), wxNOT_FOUND);
+    });
+}
+
+TEST_F(InstallDialogTest, PathWithAmpersandsAndLettersBeyondAsciiShowsAsWritten) {
+    const fs::Path agent = package("Tom & Jerry L\xC3\xB6we/a rather long folder name & more/mybreed.agents",
+                                   breedAgent(genus::Norn, false, genus::Norn));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_EQ(d.m_pathLabel->GetLabelText(), pathToWx(agent));
+        // The label is cut with an ellipsis; its tooltip holds the whole path, each "&" once.
+        EXPECT_EQ(d.m_pathLabel->GetToolTipText(), pathToWx(agent));
+        EXPECT_NE(d.m_pathLabel->GetToolTipText().Find(L"Tom & Jerry L\u00F6we"), wxNOT_FOUND);
     });
 }
 

@@ -66,6 +66,20 @@ TEST(IsRequiredBreedFile, LooksAtTheLastExtension) {
         EXPECT_FALSE(isRequiredBreedFile(name)) << name;
 }
 
+TEST(ExtractZip, NamesBeyondAsciiKeepTheirUtf8Bytes) {
+    // Stored without the archive's UTF-8 flag, as many tools write them; read the same whatever
+    // locale the environment names (with LANG unset the toolkit's default reads them as Latin-1).
+    TempDir t;
+    const auto dest = t / "out";
+    std::filesystem::create_directories(dest);
+    writeBytes(t / "in.zip", buildZip({{"L\xC3\xB6we & \xC3\xA6r\xC3\xB8/a04a.c16", "sprite"}}));
+    std::vector<SourceIssue> issues;
+    ASSERT_TRUE(extractZip(t / "in.zip", dest, issues));
+    EXPECT_TRUE(issues.empty()) << messages(issues).front();
+    EXPECT_EQ(filesBelow(dest), (std::map<std::string, std::string>{
+                                    {"L\xC3\xB6we & \xC3\xA6r\xC3\xB8/a04a.c16", "sprite"}}));
+}
+
 TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
     TempDir t;
     const auto dest = t / "out";
