@@ -110,7 +110,8 @@ private:
 
     bool m_gridScanned = false;
 
-    void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour);
+    // state: the cell state (0 empty, 1 official, 2 third-party) whose fill the swatch shows.
+    void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, int state);
 
     void OnClose(wxCloseEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
