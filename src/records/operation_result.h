@@ -56,4 +56,7 @@ inline fs::Path myAgentsFolder(bool inDS, const GameDirectories& ds, const GameD
     return c3 ? c3->resourceFiles : fs::Path{};
 }
 
+// The folder key of that folder: "My Agents" or "C3_My Agents".
+inline std::string myAgentsKey(bool inDS) { return inDS ? "My Agents" : "C3_My Agents"; }
+
 }  // namespace qv

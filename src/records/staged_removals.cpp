@@ -13,7 +13,7 @@ std::string folderNameOfFile(const fs::Path& p) { return p.parent_path().filenam
 
 }  // namespace
 
-StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, std::string& error) {
+StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, const std::string& folder, std::string& error) {
     std::error_code ec;
     fs::Status st = fs::symlinkStatus(file, ec);
     if (ec) {
@@ -26,7 +26,7 @@ StageOutcome stageRemoval(StagedRemovals& list, const fs::Path& file, std::strin
         error = fs::changeFailureText(file.parent_path(), ec);
         return StageOutcome::Failed;
     }
-    list.push_back({file, staged});
+    list.push_back({file, staged, folder});
     return StageOutcome::Staged;
 }
 
@@ -58,7 +58,7 @@ void reportUnrestoredRemovals(const StagedRemovals& failed, std::vector<FileFail
                             fileNameOf(entry.stagedPath) + ".");
         } else {
             failures.push_back(
-                {fileNameOf(entry.path), folder,
+                {fileNameOf(entry.path), entry.folder,
                  "Could not restore the original filename. Rename '" + fileNameOf(entry.stagedPath) + "' manually."});
         }
     }

@@ -231,7 +231,7 @@ void BreedDelete::stageAgents(const BreedInfo& breed) {
         const std::string& name = entry.fileName;
         fs::Path folder = myAgentsFolder(entry.inDS, ds_, c3_);
         if (!isPlainFileName(name)) continue;
-        if (!folder.empty() && isClaimedByOtherRecord(claims_, entry.inDS ? "My Agents" : "C3_My Agents", folder / name)) {
+        if (!folder.empty() && isClaimedByOtherRecord(claims_, myAgentsKey(entry.inDS), folder / name)) {
             result_.warnings.push_back(name +
                                        " was left in place because another installed package still uses it. The "
                                        "removed breed's egg may no longer hatch correctly.");
@@ -249,9 +249,9 @@ void BreedDelete::stageAgents(const BreedInfo& breed) {
         // Read before staging; staging itself tells a missing file from one that cannot be looked at.
         std::vector<EggFiles> eggs = eggFilesOfAgent(folder / name);
         std::string error;
-        StageOutcome outcome = stageRemoval(staged_.list, folder / name, error);
+        StageOutcome outcome = stageRemoval(staged_.list, folder / name, myAgentsKey(entry.inDS), error);
         if (outcome == StageOutcome::Failed) {
-            result_.failures.push_back({name, "My Agents", error});
+            result_.failures.push_back({name, myAgentsKey(entry.inDS), error});
         } else if (outcome == StageOutcome::Staged) {
             removedEggAgents_.insert(removedEggAgents_.end(), eggs.begin(), eggs.end());
             result_.removedAgentFiles.push_back(folder / name);

@@ -169,7 +169,7 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
             if (listed != recordedFiles.end() && listed->second.count(current)) continue;
             // The breed's version is kept aside, not overwritten, until the delete commits.
             std::string error;
-            StageOutcome outcome = stageRemoval(staged, target, error);
+            StageOutcome outcome = stageRemoval(staged, target, entry.folderKey, error);
             if (outcome == StageOutcome::Failed) {
                 fail(error);
                 continue;

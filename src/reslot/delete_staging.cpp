@@ -22,7 +22,7 @@ bool sameFolder(const fs::Path& a, const fs::Path& b) { return a.lexically_norma
 bool stageOrFail(StagedRemovals& staged, const fs::Path& file, const std::string& folderLabel,
                  std::vector<FileFailure>& failures, bool& failed) {
     std::string error;
-    StageOutcome outcome = stageRemoval(staged, file, error);
+    StageOutcome outcome = stageRemoval(staged, file, folderLabel, error);
     failed = outcome == StageOutcome::Failed;
     if (failed) failures.push_back({fileNameOf(file), folderLabel, error});
     return outcome == StageOutcome::Staged;

@@ -35,7 +35,6 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
                        const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
                        const fs::Path& backupFolder, const std::vector<GenusSlotMapping>& allMappings, UndoFolder& undo,
                        BreedOperationResult& result) {
-    const std::string key = "My Agents";
     const std::vector<GenusSlotMapping> mappings = movingMappings(allMappings);
     for (const AgentFileEntry& agent : agentFilesOfBreed(breed, breedSlots, grid, backup.folder)) {
         fs::Path folder = myAgentsFolder(agent.inDS, ds, c3);
@@ -43,6 +42,7 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
         fs::Path path = folder / agent.fileName;
         if (!fs::exists(path)) continue;
         const std::string& name = agent.fileName;
+        const std::string key = myAgentsKey(agent.inDS);
 
         PrayReadResult read = readPrayFile(path);
         if (!read.ok) {
@@ -84,7 +84,7 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
         if (changed == 0) continue;
         std::string reason;
         // An agent named only in an install record had no backup made with the breed's files.
-        if (!backUpAgent(path, backupFolder, agent.inDS ? "My Agents" : "C3_My Agents", result.backups, reason)) {
+        if (!backUpAgent(path, backupFolder, key, result.backups, reason)) {
             result.failures.push_back({name, key, "Could not create a backup copy of it (" + reason + ")."});
             continue;
         }

@@ -1,6 +1,6 @@
 // The agent phase of a reslot: each of the breed's agent archives in My Agents is rewritten for
 // the new slots, after a backup copy (when backupFolder is set and none was made yet) and an undo
-// copy. Every agent that cannot be handled becomes a FileFailure (folder key "My Agents"), which
+// copy. Every agent that cannot be handled becomes a FileFailure (folder key "My Agents" or "C3_My Agents"), which
 // makes the whole reslot undo itself.
 #pragma once
 

@@ -74,10 +74,12 @@ TEST(ReslotReport, FailureLinesNameEveryFolderByItsLabel) {
     result.message = "undone";
     result.failures = {{"moe.gen", "Genetics", "busy"},        {"moe.gen", "C3_Genetics", "busy"},
                        {"a001e.c16", "DS/Images", "busy"},     {"Images", "C3/Images", "busy"},
-                       {"tom & jo.agents", "My Agents", "busy"}, {"Home.sfc", "Worlds/Home", "busy"}};
+                       {"tom & jo.agents", "My Agents", "busy"}, {"Ünï.agents", "C3_My Agents", "busy"},
+                       {"Home.sfc", "Worlds/Home", "busy"}};
     const std::string lines =
         "- moe.gen (DS/Genetics): busy\n- moe.gen (C3/Genetics): busy\n- a001e.c16 (DS/Images): busy\n"
-        "- Images (C3/Images): busy\n- tom & jo.agents (DS/My Agents): busy\n- Home.sfc (Worlds/Home): busy";
+        "- Images (C3/Images): busy\n- tom & jo.agents (DS/My Agents): busy\n- Ünï.agents (C3/My Agents): busy\n"
+        "- Home.sfc (Worlds/Home): busy";
     EXPECT_EQ(reslotFailureText(result), "Reslot failed: undone\n\n" + lines);
     EXPECT_EQ(deleteReport(result).message, "Failed to delete breed: undone\n\n" + lines);
     BatchRunTally tally;
@@ -87,7 +89,8 @@ TEST(ReslotReport, FailureLinesNameEveryFolderByItsLabel) {
     EXPECT_EQ(batch,
               "1E (30): could not move moe.gen (DS/Genetics): busy\n1E (30): could not move moe.gen (C3/Genetics): "
               "busy\n1E (30): could not move a001e.c16 (DS/Images): busy\n1E (30): could not move Images (C3/Images): "
-              "busy\n1E (30): could not move tom & jo.agents (DS/My Agents): busy\n1E (30): could not move Home.sfc "
+              "busy\n1E (30): could not move tom & jo.agents (DS/My Agents): busy\n1E (30): could not move Ünï.agents "
+              "(C3/My Agents): busy\n1E (30): could not move Home.sfc "
               "(Worlds/Home): busy\n1E (30): undone\n");
 }
 

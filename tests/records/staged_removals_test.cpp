@@ -24,10 +24,11 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
     writeBytes(dir / "Images" / "a00a.c16.qvn-removing", "older");
     StagedRemovals list;
     std::string error;
-    EXPECT_EQ(stageRemoval(list, dir / "Images" / "gone.c16", error), StageOutcome::Absent);
+    EXPECT_EQ(stageRemoval(list, dir / "Images" / "gone.c16", "Images", error), StageOutcome::Absent);
     EXPECT_TRUE(list.empty());
-    ASSERT_EQ(stageRemoval(list, dir / "Images" / "a00a.c16", error), StageOutcome::Staged);
-    EXPECT_EQ(list, (StagedRemovals{{dir / "Images" / "a00a.c16", dir / "Images" / "a00a.c16.qvn-removing-2"}}));
+    ASSERT_EQ(stageRemoval(list, dir / "Images" / "a00a.c16", "Images", error), StageOutcome::Staged);
+    EXPECT_EQ(list,
+              (StagedRemovals{{dir / "Images" / "a00a.c16", dir / "Images" / "a00a.c16.qvn-removing-2", "Images"}}));
     EXPECT_EQ(readBytes(dir / "Images" / "a00a.c16.qvn-removing"), "older");
     EXPECT_EQ(readBytes(dir / "Images" / "a00a.c16.qvn-removing-2"), "a");
 
@@ -36,7 +37,7 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
     writeBytes(dir / "Images" / "c00a.c16.qvn-removing", "user's");
     {
         fs::ScopedFault unseen(fs::Op::Status, 2, std::errc::io_error);  // the look at the staged name
-        ASSERT_EQ(stageRemoval(list, dir / "Images" / "c00a.c16", error), StageOutcome::Staged);
+        ASSERT_EQ(stageRemoval(list, dir / "Images" / "c00a.c16", "Images", error), StageOutcome::Staged);
     }
     EXPECT_EQ(list.back().stagedPath, dir / "Images" / "c00a.c16.qvn-removing-2");
     EXPECT_EQ(readBytes(dir / "Images" / "c00a.c16.qvn-removing"), "user's");
@@ -45,7 +46,7 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
     writeBytes(dir / "Images" / "b00a.c16", "b");
     for (fs::Op op : {fs::Op::Status, fs::Op::Rename}) {
         fs::ScopedFault fault(op, 1, std::errc::io_error);
-        EXPECT_EQ(stageRemoval(list, dir / "Images" / "b00a.c16", error), StageOutcome::Failed);
+        EXPECT_EQ(stageRemoval(list, dir / "Images" / "b00a.c16", "Images", error), StageOutcome::Failed);
         EXPECT_EQ(error, ioText());
     }
     EXPECT_EQ(list.size(), 1u);
@@ -57,7 +58,7 @@ TEST(CommitStagedRemovals, DeletesAndWarnsOnlyAboutFilesThatRemain) {
     for (const char* n : {"a00a.c16", "b00a.c16", "c00a.c16"}) writeBytes(dir / "Images" / n, n);
     StagedRemovals list;
     std::string error;
-    for (const char* n : {"a00a.c16", "b00a.c16", "c00a.c16"}) stageRemoval(list, dir / "Images" / n, error);
+    for (const char* n : {"a00a.c16", "b00a.c16", "c00a.c16"}) stageRemoval(list, dir / "Images" / n, "Images", error);
     sfs::remove(dir / "Images" / "c00a.c16.qvn-removing");  // vanished on its own: nothing to warn about
     std::vector<std::string> warnings;
     {
@@ -81,15 +82,15 @@ TEST(RollBackStagedRemovals, MovesBackLastFirstAndNeverOverAReappearedFile) {
     writeBytes(dir / "c.c16", "C");
     StagedRemovals list, failed;
     std::string error;
-    for (const char* n : {"a.c16", "b.c16", "c.c16"}) stageRemoval(list, dir / n, error);
+    for (const char* n : {"a.c16", "b.c16", "c.c16"}) stageRemoval(list, dir / n, "C3_Images", error);
     writeBytes(dir / "c.c16", "user's");  // something new under the old name
     {
         fs::ScopedFault fault(fs::Op::Rename, 2, std::errc::io_error);  // the second moved back is b
         rollBackStagedRemovals(list, &failed);
     }
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(failed, (StagedRemovals{{dir / "c.c16", dir / "c.c16.qvn-removing"},
-                                      {dir / "b.c16", dir / "b.c16.qvn-removing"}}));
+    EXPECT_EQ(failed, (StagedRemovals{{dir / "c.c16", dir / "c.c16.qvn-removing", "C3_Images"},
+                                      {dir / "b.c16", dir / "b.c16.qvn-removing", "C3_Images"}}));
     EXPECT_EQ(readBytes(dir / "a.c16"), "A");
     EXPECT_EQ(readBytes(dir / "c.c16"), "user's");
 
@@ -98,7 +99,7 @@ TEST(RollBackStagedRemovals, MovesBackLastFirstAndNeverOverAReappearedFile) {
     reportUnrestoredRemovals(failed, failures, notes);
     EXPECT_EQ(notes, std::vector<std::string>{"c.c16 was restored, but an extra copy remains at " +
                                               dir.path().filename().string() + " as c.c16.qvn-removing."});
-    EXPECT_EQ(failures, (std::vector<FileFailure>{{"b.c16", dir.path().filename().string(),
+    EXPECT_EQ(failures, (std::vector<FileFailure>{{"b.c16", "C3_Images",
                                                    "Could not restore the original filename. Rename "
                                                    "'b.c16.qvn-removing' manually."}}));
 }
@@ -134,7 +135,7 @@ TEST(StagedRemovalRollback, ADeleteRolledBackLeavesTheGameAsItWasOrSaysWhy) {
                          {ds.genetics() / "a.gen", ds.genetics() / "a.gno", ds.images() / "a00a.c16",
                           ds.images() / "b00a.c16", ds.bodyData() / "a00a.att", ds.myAgents() / "egg.agents"}) {
                         std::string error;
-                        if (stageRemoval(list, p, error) == StageOutcome::Failed)
+                        if (stageRemoval(list, p, "", error) == StageOutcome::Failed)
                             result.failures.push_back({p.filename().string(), "", error});
                     }
                     result.failures.clear();  // the delete's own failures; only the rollback's are counted here

@@ -288,6 +288,32 @@ TEST(DeleteBreed, WorksWhereNoReplaceRenamesAreRefused) {
     }
 }
 
+// A C3 agent that cannot be staged, and a C3 sprite whose staged copy cannot go back (no backup
+// copy either): both failures name the C3 folders.
+TEST(DeleteBreed, FailuresNameTheC3FoldersOfC3Files) {
+    TempDir dir;
+    DeleteGame game(dir.path());
+    game.backup.enabled = false;
+    sfs::rename(game.ds.myAgents() / "mybreed.agents", game.c3.myAgents() / "mybreed.agents");
+    game.grid.at(0, test::BreedSlot)->agentFiles[0].inDS = false;
+    ProgressCallback atAgents = [&](const std::string&, int step, int) {
+        if (step != 3) return;
+        sfs::rename(game.c3.images() / "a00c8.c16.qvn-removing", dir / "taken away");
+        fs::FaultInjection::failNth(fs::Op::Rename, 1, std::errc::permission_denied);
+    };
+    BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup,
+                                                         game.grid, atAgents, {}, {});
+    fs::FaultInjection::clear();
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.failures,
+              (std::vector<FileFailure>{
+                  {"mybreed.agents", "C3_My Agents",
+                   game.c3.myAgents().string() + " is not writable: " +
+                       std::make_error_code(std::errc::permission_denied).message()},
+                  {"a00c8.c16", "C3/Images",
+                   "Could not restore the original filename. Rename 'a00c8.c16.qvn-removing' manually."}}));
+}
+
 TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
     // The second put-back fails, with the record's catalogue entry after its body data entry and
     // before it: the first file put back holds the breed's version again either way.

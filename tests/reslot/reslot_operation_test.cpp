@@ -294,19 +294,27 @@ TEST(ReslotBreed, RefusesBeforeAnyChange) {
         << r.message;
 }
 
+// In either game's My Agents; the failure names the agent's own folder.
 TEST(ReslotBreed, AnUnreadableAgentUndoesEverything) {
-    ReslotWorld w;
-    w.ds.add("My Agents", "mybreed.agents", "not an archive");
-    test::TreeSnapshot before = w.snapshot();
-    BreedOperationResult r = reslot(w, w.move());
-    EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.message, "1 file could not be moved. The breed is still in its original slot.");
-    ASSERT_EQ(r.failures.size(), 1u);
-    EXPECT_EQ(r.failures[0].name, "mybreed.agents");
-    EXPECT_EQ(r.failures[0].folder, "My Agents");
-    EXPECT_EQ(test::diffSnapshots(before, w.snapshot()), std::vector<std::string>{});
-    EXPECT_TRUE(r.movedFiles.empty());
-    EXPECT_EQ(r.genomesModified, 0u);
+    for (bool inDS : {true, false}) {
+        ReslotWorld w;
+        if (inDS) {
+            w.ds.add("My Agents", "mybreed.agents", "not an archive");
+        } else {
+            w.c3.add("My Agents", "mybreed.agents", "not an archive");
+            w.grid.at(genus::Norn, BreedSlot)->agentFiles[0].inDS = false;
+        }
+        test::TreeSnapshot before = w.snapshot();
+        BreedOperationResult r = reslot(w, w.move());
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, "1 file could not be moved. The breed is still in its original slot.");
+        ASSERT_EQ(r.failures.size(), 1u);
+        EXPECT_EQ(r.failures[0].name, "mybreed.agents");
+        EXPECT_EQ(r.failures[0].folder, inDS ? "My Agents" : "C3_My Agents");
+        EXPECT_EQ(test::diffSnapshots(before, w.snapshot()), std::vector<std::string>{}) << inDS;
+        EXPECT_TRUE(r.movedFiles.empty());
+        EXPECT_EQ(r.genomesModified, 0u);
+    }
 }
 
 TEST(ReslotBreed, PartsWithoutSpritesKeepTheirSlotWithAWarning) {
