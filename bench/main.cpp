@@ -18,6 +18,7 @@ struct Figure {
     std::string name;
     double value, limit;
     std::string unit;
+    double before;
 };
 
 std::vector<Measured>& measured() {
@@ -53,13 +54,14 @@ void registerMeasured(const std::string& group, const std::string& name, void (*
     measured().push_back({group, name, limit});
 }
 
-void reportFigure(const std::string& name, double value, double limit, const std::string& unit) {
+void reportFigure(const std::string& name, double value, double limit, const std::string& unit, double before) {
     for (Figure& f : figures())
         if (f.name == name) {
             f.value = value;
+            f.before = before;
             return;
         }
-    figures().push_back({name, value, limit, unit});
+    figures().push_back({name, value, limit, unit, before});
 }
 
 }  // namespace qv::bench
@@ -83,8 +85,10 @@ int main(int argc, char** argv) {
     for (const auto& f : qv::bench::figures()) {
         bool ok = f.value <= f.limit;
         missed += ok ? 0 : 1;
-        std::printf("%-44s %10.4g %8.4g  %s %s\n", f.name.c_str(), f.value, f.limit, ok ? "ok" : "MISSED",
+        std::printf("%-44s %10.4g %8.4g  %s %s", f.name.c_str(), f.value, f.limit, ok ? "ok" : "MISSED",
                     f.unit.c_str());
+        if (f.before >= 0) std::printf("  (before: %.4g %s)", f.before, f.unit.c_str());
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return missed == 0 ? 0 : 1;

@@ -105,8 +105,13 @@ void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
     scan.ok = true;
 }
 
+// The analysis lists every block by name and size but reads only the genomes.
+bool keepGenomeFiles(std::string_view type, std::string_view name) {
+    return type == "FILE" && lowerExtension(name) == ".gen";
+}
+
 void analysePray(PackageScan& scan, const fs::Path& source) {
-    const PrayReadResult read = readPrayFile(source);
+    const PrayReadResult read = readPrayFile(source, keepGenomeFiles);
     if (!read.ok) {
         scan.status = "Failed to parse PRAY file: " + read.error;
         return;
@@ -140,7 +145,7 @@ bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) {
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
                           const VariantSelection& selection) {
     const std::string name = entry.path.filename().string();
-    const PrayReadResult read = readPrayFile(entry.path);
+    const PrayReadResult read = readPrayFile(entry.path, keepGenomeFiles);
     if (!read.ok) {
         scan.warnings.push_back(name + " could not be read (" +
                                 (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
@@ -222,12 +227,21 @@ PackageScan analysePackageSource(const PackageSource& source) {
     PackageScan scan;
     scan.fromPray = source.isPray;
     scan.fromArchive = source.isZip;
-    if (source.isPray) {
-        analysePray(scan, source.sourcePath);
-    } else if (!source.workFolder.empty()) {
-        analyseFolder(scan, source.workFolder, source.variantGroups);
-    } else {
-        scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
+    try {
+        if (source.isPray) {
+            analysePray(scan, source.sourcePath);
+        } else if (!source.workFolder.empty()) {
+            analyseFolder(scan, source.workFolder, source.variantGroups);
+        } else {
+            scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
+        }
+    } catch (...) {
+        // Whatever the readers throw (std::bad_alloc included) only makes this package uninstallable.
+        PackageScan failed;
+        failed.fromPray = source.isPray;
+        failed.fromArchive = source.isZip;
+        failed.status = "The package could not be analysed (" + currentExceptionText() + ").";
+        scan = std::move(failed);
     }
 
     if (source.prepared) {

@@ -50,6 +50,8 @@ public:
 
     BreedOperationResult run(const std::vector<UninstallExtra>& extras,
                              const std::vector<UninstallLinkedSlot>& chosenLinks);
+    // Called from a catch block around run: its failure result, after the undo of what it staged.
+    BreedOperationResult failed();
 
 private:
     void report(const std::string& message, int step) {
@@ -79,6 +81,7 @@ private:
     const ProgressCallback& progress_;
 
     BreedOperationResult result_;
+    bool settled_ = false;  // the install record is settled: the delete no longer rolls back
     std::vector<SlotKey> deleted_;
     std::set<SlotKey> deletedSet_;
     std::vector<LinkedSlot> keptLinks_;
@@ -484,12 +487,32 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     }
     warnArtworkUsers(artworkUsers);
     if (!settleInstallRecord()) return std::move(result_);
+    settled_ = true;
     commitStagedRemovals(staged_.list, result_.warnings);
     removeEggImagesOfAgents();
     removeExtras(extras);
     updateGrid();
     report("Complete", 5);
     result_.success = true;
+    return std::move(result_);
+}
+
+BreedOperationResult BreedDelete::failed() {
+    const std::string reason = currentExceptionText();
+    if (settled_) {
+        // The staged files are removed or still under their temporary names; nothing is lost.
+        result_.success = true;
+        result_.warnings.push_back("The delete stopped before it was finished (" + reason +
+                                   "). Rescan to see what remains of the breed.");
+        return std::move(result_);
+    }
+    try {
+        rollBack();
+        result_.message = "The delete stopped (" + reason + ")." + result_.message;
+    } catch (...) {
+        result_.success = false;
+        result_.message = "The delete stopped (" + reason + ") and could not be fully rolled back.";
+    }
     return std::move(result_);
 }
 
@@ -500,7 +523,12 @@ BreedOperationResult BreedReslotter::deleteBreed(Genus genus, std::uint8_t slot,
                                                  const ProgressCallback& progress,
                                                  const std::vector<UninstallExtra>& extras,
                                                  const std::vector<UninstallLinkedSlot>& linkedSlots) {
-    return BreedDelete(genus, slot, ds, c3, backup, grid, progress).run(extras, linkedSlots);
+    BreedDelete operation(genus, slot, ds, c3, backup, grid, progress);
+    try {
+        return operation.run(extras, linkedSlots);
+    } catch (...) {
+        return operation.failed();
+    }
 }
 
 DeletePlan BreedReslotter::planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,

@@ -1,6 +1,8 @@
 #include <future>
+#include <string>
 #include <utility>
 
+#include "base/text.h"
 #include "scan/agent_discovery.h"
 #include "scan/agent_placement.h"
 #include "scan/breed_scanner.h"
@@ -17,8 +19,8 @@ namespace {
 constexpr std::size_t BatchSize = 8;
 
 // Runs task(input) for every input, at most eight at a time on threads of their own, and keeps
-// the results in input order whatever order the threads finish in. A task's exception, or a
-// thread that cannot start, leaves through here; the batch's other futures wait on the way out.
+// the results in input order whatever order the threads finish in. The tasks catch their own
+// exceptions; a thread that cannot start leaves through here, the batch's other futures waiting.
 template <class Result, class Task, class AfterBatch>
 std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const AfterBatch& afterBatch) {
     std::vector<Result> results;
@@ -32,6 +34,21 @@ std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Tas
         afterBatch(end);
     }
     return results;
+}
+
+// What a task throws (std::bad_alloc included) becomes that one file's failure, so one bad file
+// never costs the whole grid.
+GenomeParseTask guardedGenomeTask(ScanInput input) {
+    const ScanInput kept = input;
+    try {
+        return runGenomeParseTask(std::move(input));
+    } catch (...) {
+        GenomeParseTask failed;
+        failed.file = kept.path;
+        failed.inDS = kept.inDS;
+        failed.error = currentExceptionText();
+        return failed;
+    }
 }
 
 void addInputs(std::vector<ScanInput>& inputs, const std::vector<fs::Path>& paths, bool inDS) {
@@ -85,7 +102,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
 
     report("Reading genomes...", 5);
     const std::vector<GenomeParseTask> genomeResults =
-        runInBatches<GenomeParseTask>(genomeInputs, runGenomeParseTask, [](std::size_t) {});
+        runInBatches<GenomeParseTask>(genomeInputs, guardedGenomeTask, [](std::size_t) {});
 
     report("Processing genomes...", 20);
     placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState, settings);
@@ -95,8 +112,17 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
     buildGenomeNameLookup(genomeState);
     const std::size_t agentCount = agentInputs.size();
     const auto parseAgent = [&genomeState, &primaryIndex, &secondaryIndex](ScanInput input) {
-        return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
-                              primaryIndex, secondaryIndex);
+        const ScanInput kept = input;
+        try {
+            return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
+                                  primaryIndex, secondaryIndex);
+        } catch (...) {
+            AgentParseTask failed;
+            failed.agentFile = kept.path;
+            failed.inDS = kept.inDS;
+            failed.message = currentExceptionText();
+            return failed;
+        }
     };
     const std::vector<AgentParseTask> agentResults =
         runInBatches<AgentParseTask>(agentInputs, parseAgent, [&](std::size_t launched) {
