@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <new>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -29,6 +30,7 @@ struct FaultState {
     unsigned nth = 0;
     std::errc error = std::errc::io_error;
     bool fired = false;
+    bool throws = false;
     std::array<unsigned, static_cast<std::size_t>(Op::Count_)> counts{};
     unsigned mutations = 0;
 };
@@ -52,6 +54,7 @@ bool injected(Op op, bool mutating, std::error_code& ec) {
     bool hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
     if (!hit) return false;
     f.fired = true;
+    if (f.throws) throw std::bad_alloc();
     ec = std::make_error_code(f.error);
     return true;
 }
@@ -635,7 +638,15 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.nth = n;
     f.error = error;
     f.fired = false;
+    f.throws = false;
     g_counting.store(true);
+}
+
+void throwNth(Op op, unsigned n) {
+    failNth(op, n, std::errc::not_enough_memory);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.throws = true;
 }
 
 void failNthMutation(unsigned n, std::errc error) {
@@ -650,6 +661,7 @@ void clear() {
     std::lock_guard<std::mutex> lock(f.mutex);
     f.armed = false;
     f.fired = false;
+    f.throws = false;
     f.counts.fill(0);
     f.mutations = 0;
     g_counting.store(false);

@@ -22,10 +22,12 @@ namespace qv {
 
 namespace {
 
-// What the readable genomes of a package say, gathered while its files are classified.
+// What the readable genomes of a package say, gathered while its files are classified, and the
+// FILE blocks whose names no install can write.
 struct GenomeFacts {
     std::vector<AppearanceGene> genes;
     std::set<Genus> genera;
+    std::vector<std::string> unusableNames;
 
     void take(const GenomeInfo& info) {
         genes.insert(genes.end(), info.genes.begin(), info.genes.end());
@@ -62,6 +64,7 @@ void classifyOtherFile(PackageScan& scan, const std::string& name, const std::st
 // One PRAY FILE block, or a block inside an agent of a folder package.
 void classifyBlock(PackageScan& scan, GenomeFacts& facts, const PrayBlock& block, const std::string& genomeWarning) {
     const std::string name = blockName(block);
+    if (!isPlainFileName(name)) facts.unusableNames.push_back(name);
     const std::string lower = toLowerAscii(name);
     const std::string ext = lowerExtension(lower);
     if (ext == ".gen") {
@@ -85,6 +88,12 @@ void setGenus(PackageScan& scan, const GenomeFacts& facts) {
 }
 
 void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
+    // The install would refuse such a name and roll back: say so before it is started.
+    if (!facts.unusableNames.empty()) {
+        scan.status = "The package holds a file named \"" + facts.unusableNames.front() +
+                      "\", which is not a plain file name. The package cannot be installed.";
+        return;
+    }
     scan.sourceSlots = completeSourceSlots(genomeSourceSlots(facts.genes), scan.slotRegions);
     bool reserved = false;
     for (const AppearanceGene& g : facts.genes) reserved = reserved || g.slot == ReservedSlot;
@@ -181,8 +190,14 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
     if (ec && !walkError) walkError = ec;
 
     GenomeFacts facts;
+    bool taken = false, linkSkipped = false;
     for (const fs::WalkEntry& entry : entries) {
-        if (!installerTakes(entry, root)) continue;
+        if (!installerTakes(entry, root)) {
+            linkSkipped = linkSkipped || (entry.type != fs::FileType::directory && entry.type != fs::FileType::regular &&
+                                          !resolvesWithinFolder(root, entry.path));
+            continue;
+        }
+        taken = true;
         const std::string name = entry.path.filename().string();
         const std::string lower = toLowerAscii(name);
         const std::string ext = lowerExtension(lower);
@@ -212,6 +227,10 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
     if (walkError) {
         scan.status =
             "Could not read the entire package (" + walkError.message() + "). Installation would be incomplete.";
+        return;
+    }
+    if (!taken && linkSkipped) {
+        scan.status = "Every file in this package is a link that leads outside it. Nothing can be installed.";
         return;
     }
     RemoveDuplicateNames(scan.genomeFiles);

@@ -114,6 +114,8 @@ bool inflateInto(const std::uint8_t* stored, std::uint32_t storedSize, std::uint
     if (expectedSize > MaxPrayBlockSize || storedSize > MaxPrayBlockSize) return false;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return false;
+    // Ends the stream on every way out, an allocation that throws included.
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&zs, inflateEnd);
     if (out) out->reserve(std::min<std::size_t>(expectedSize, InflateWindow));
     // Counted output goes through one window; kept output goes straight into the result, one window
     // at a time. Once the declared size is reached, a small spill buffer catches any excess.
@@ -148,7 +150,6 @@ bool inflateInto(const std::uint8_t* stored, std::uint32_t storedSize, std::uint
         if (zs.avail_in == 0 && zs.avail_out != 0) break;  // input used up before the end of the stream
         if (r == Z_BUF_ERROR && produced == 0) break;
     }
-    inflateEnd(&zs);
     return ended && total == expectedSize;
 }
 

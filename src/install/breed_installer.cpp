@@ -330,6 +330,7 @@ struct InstallRun {
         try {
             result.failures.push_back({sourceName, "", reason});
             commitInstall(result, *writer, sourceName, backup, sourcePath, mappings);
+            result.message = "The install stopped (" + reason + "). " + result.message;
         } catch (...) {
             // The temporary copies may be all that is left of the files this install replaced.
             writer->keepTempFolder();
@@ -509,6 +510,16 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
     InstallWriter& writer = run.openWriter(backupFolder);
     result.assignedSlot = mappings.front().targetSlot;
     result.assignedGenus = mappings.front().targetGenus;
+
+    // The agent carries its files to wherever the game unpacks them: a name that is no plain file
+    // name is refused here as the full install refuses it, and nothing is written.
+    for (const PrayBlock& block : read.blocks)
+        if (block.type == "FILE" && !isPlainFileName(blockName(block)))
+            result.failures.push_back({blockName(block), "My Agents", "invalid filename"});
+    if (!result.failures.empty()) {
+        commitInstall(result, writer, sourceName, backup, source, mappings);
+        return result;
+    }
 
     if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName)) {
         result.filesInstalled = 1;

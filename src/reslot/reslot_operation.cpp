@@ -83,7 +83,9 @@ std::string failureCountMessage(std::size_t before, std::size_t added) {
 }
 
 // Once files may change: whatever is thrown past it (std::bad_alloc included) first undoes every
-// change recorded so far, and leaves the outcome where the operation's catch finds it.
+// change recorded so far, and leaves the outcome where the operation's catch finds it. Once every
+// file is in its new place (settled), a throw leaves the files as they are: the outcome is the
+// result so far, marked successful.
 class UndoOnThrow {
 public:
     UndoOnThrow(const UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
@@ -92,8 +94,18 @@ public:
           thrown_(std::uncaught_exceptions()) {}
     UndoOnThrow(const UndoOnThrow&) = delete;
     UndoOnThrow& operator=(const UndoOnThrow&) = delete;
+    void settle() { settled_ = true; }
     ~UndoOnThrow() {
         if (std::uncaught_exceptions() <= thrown_) return;
+        if (settled_) {
+            try {
+                undone_ = result_;
+                undone_.success = true;
+            } catch (...) {
+                undone_.success = true;
+            }
+            return;
+        }
         try {
             const std::size_t before = result_.failures.size();
             rollBackReslot(undo_, result_.movedFiles, genomes_, result_.updatedAgentFiles, result_.updatedExportFiles,
@@ -118,6 +130,7 @@ private:
     BreedOperationResult& result_;
     BreedOperationResult& undone_;
     int thrown_;
+    bool settled_ = false;
 };
 
 BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t sourceSlot, Genus sourceGenus,
@@ -204,7 +217,7 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     }
 
     GenomeUpdateContext genomes{regionMappings, undo, result, {}, {}};
-    const UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone);
+    UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone);
     BreedGenomeContext breedGenomes{ds, genomes, c3};
     bool genomesOk = updateBreedGenomes(breedGenomes, working);
     for (const BreedInfo* linked : linkedBreeds) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
@@ -258,6 +271,7 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     }
 
     if (result.failures.empty()) {
+        undoOnThrow.settle();
         finishReslot({{sourceGenus, sourceSlot},
                       working,
                       mappings,
@@ -298,9 +312,14 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     try {
         return reslotBreedIn(undone, sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
     } catch (...) {
-        undone.success = false;
+        const std::string reason = currentExceptionText();
+        if (undone.success) {
+            undone.warnings.push_back("The slot grid and install records could not be fully updated (" + reason +
+                                      "). Rescan to see the moved breed.");
+            return undone;
+        }
         if (undone.message.empty()) undone.message = " The breed is still in its original slot.";
-        undone.message = "The reslot stopped (" + currentExceptionText() + ")." + undone.message;
+        undone.message = "The reslot stopped (" + reason + ")." + undone.message;
         return undone;
     }
 }

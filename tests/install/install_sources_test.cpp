@@ -67,6 +67,7 @@ TEST(IsRequiredBreedFile, LooksAtTheLastExtension) {
 }
 
 TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
+    const std::string outside = " (the path leads outside the folder it is extracted into)";
     TempDir t;
     const auto dest = t / "out";
     std::filesystem::create_directories(dest);
@@ -91,17 +92,17 @@ TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
     std::vector<SourceIssue> issues;
     ASSERT_TRUE(extractZip(t / "in.zip", dest, issues));
     EXPECT_EQ(messages(issues), (std::vector<std::string>{
-                                    "../a.gen (the filename is not supported by this filesystem) [required]",
-                                    "a/../../b.c16 (the filename is not supported by this filesystem) [required]",
-                                    "..\\..\\c.att (the filename is not supported by this filesystem) [required]",
-                                    "C:\\dir\\a.att (the filename is not supported by this filesystem) [required]",
-                                    "C:/dir/b.txt (the filename is not supported by this filesystem)",
+                                    "../a.gen" + outside + " [required]",
+                                    "a/../../b.c16" + outside + " [required]",
+                                    "..\\..\\c.att" + outside + " [required]",
+                                    "C:\\dir\\a.att" + outside + " [required]",
+                                    "C:/dir/b.txt" + outside,
+                                    "/abs/a.c16" + outside + " [required]",
                                 }));
     EXPECT_EQ(filesBelow(t.path()), (std::map<std::string, std::string>{
                                         {"in.zip", readBytes(t / "in.zip")},
                                         {"out/dir/sub/readme.txt", "back"},
                                         {"out/a/b.c16", "dots"},
-                                        {"out/abs/a.c16", "abs"},
                                         {"out/.../..x", "names"},
                                         {"out/nul.txt", "nul"},
                                         {"out/link.c16", "/etc/passwd"},  // a plain file, never a link
@@ -130,12 +131,14 @@ TEST(ExtractZip, NeverWritesThroughALinkInTheDestination) {
 
 TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
     const std::string big(100000, 'z');
+    const std::string outside = " (the path leads outside the folder it is extracted into) [required]";
     struct Case {
         const char* what;
         ZipEntry entry;
         std::uint64_t budget;
         std::optional<std::string> written;  // the file's content, when one is written
         std::string issue;
+        bool flipDataByte = false;  // one byte of the stored data changed after the CRC was taken
     } cases[] = {
         {"size 0", {"empty.c16", ""}, ExtractionBudget::kTotalBytes, "", ""},
         {"deflated over several blocks", {"big.c16", big, true}, ExtractionBudget::kTotalBytes, big, ""},
@@ -159,23 +162,60 @@ TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
          5,
          std::nullopt,
          "last.c16 (the package is too large to extract) [required]"},
+        {"a flipped byte in stored data",
+         {"flip.c16", "hello world"},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "flip.c16 (archive entry is damaged) [required]",
+         true},
+        {"a flipped byte in deflated data",  // the stream itself breaks
+         {"flip.att", big, true},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "flip.att (archive entry could not be read) [required]",
+         true},
+        {"deflated data longer than declared",
+         {"long.c16", big, true, 1000},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "long.c16 (archive entry is damaged) [required]"},
+        {"stored data longer than declared",
+         {"long.gen", "abcdef", false, 3},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "long.gen (archive entry is damaged) [required]"},
+        {"declared size 0 with data", {"zero.c16", "abc", true, 0}, ExtractionBudget::kTotalBytes, std::nullopt,
+         "zero.c16 (archive entry is damaged) [required]"},
+        {"an absolute name", {"/abs/a.c16", "abs"}, ExtractionBudget::kTotalBytes, std::nullopt, "/abs/a.c16" + outside},
+        {"an absolute name with backslashes",
+         {"\\abs\\b.att", "abs"},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "\\abs\\b.att" + outside},
     };
     for (const Case& c : cases) {
         TempDir t;
-        writeBytes(t / "in.zip", buildZip({c.entry}));
+        std::string zip = buildZip({c.entry});
+        if (c.flipDataByte) {
+            // The data follows the local header (30 bytes) and the name.
+            const std::size_t at = 30 + c.entry.name.size() + 2;
+            zip[at] = static_cast<char>(zip[at] ^ 0x01);
+        }
+        writeBytes(t / "in.zip", zip);
         std::vector<SourceIssue> issues;
         ExtractionBudget budget;
         budget.remaining = c.budget;
         ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues, budget)) << c.what;
         EXPECT_EQ(messages(issues), c.issue.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.issue})
             << c.what;
-        const auto target = t / "out" / c.entry.name;
         if (c.written) {
-            EXPECT_EQ(readBytes(target), *c.written) << c.what;
+            EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{c.entry.name, *c.written}}))
+                << c.what;
             EXPECT_EQ(budget.remaining, c.budget - c.written->size()) << c.what;
         } else {
-            EXPECT_FALSE(std::filesystem::exists(target)) << c.what;
+            EXPECT_TRUE(!std::filesystem::exists(t / "out") || filesBelow(t / "out").empty()) << c.what;
         }
+        EXPECT_EQ(filesBelow(t.path()).size(), 1u + (c.written ? 1u : 0u)) << c.what;
     }
 }
 
