@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace qv::test {
@@ -24,6 +26,11 @@ std::string zlibCompress(std::string_view data) {
 }
 
 std::string zlibOfZeros(std::uint64_t size) {
+    // Tests and benchmarks ask for the same few sizes again and again.
+    static std::mutex mutex;
+    static std::map<std::uint64_t, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = made.find(size); it != made.end()) return it->second;
     z_stream zs{};
     if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
     static const std::string zeros(1 << 20, '\0');
@@ -45,6 +52,7 @@ std::string zlibOfZeros(std::uint64_t size) {
         if (left == 0) break;
     }
     deflateEnd(&zs);
+    made.emplace(size, out);
     return out;
 }
 
