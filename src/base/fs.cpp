@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -181,6 +182,8 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
         ec = lastError();
         return false;
     }
+    // Closed on every way out, a visit that throws included.
+    const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
     bool ok = true;
     for (;;) {
         errno = 0;
@@ -201,7 +204,6 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
         }
         if (!visit(entry)) break;
     }
-    ::closedir(dir);
     return ok;
 }
 

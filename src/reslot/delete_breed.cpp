@@ -410,34 +410,39 @@ void BreedDelete::removeEggImagesOfAgents() {
 
 void BreedDelete::removeExtras(const std::vector<UninstallExtra>& extras) {
     for (const UninstallExtra& extra : extras) {
-        fs::Path folder = folderForKey(extra.folderKey, ds_, c3_);
-        if (folder.empty() || !isPlainFileName(extra.fileName)) continue;
-        fs::Path path = folder / extra.fileName;
-        std::error_code ec;
-        bool there = fs::symlinkStatus(path, ec).exists();
-        if (ec) {
-            result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
-                                       ec.message() + ").");
-            continue;
-        }
-        if (!there) continue;
-        if (!backupFolder_.empty()) {
-            fs::Path destination = backupFolder_ / extra.folderKey;
-            fs::createDirectories(destination, ec);
-            if (!ec && fs::copyFile(path, destination / extra.fileName, true, ec)) {
-                result_.backups.push_back(destination / extra.fileName);
-            } else {
-                result_.warnings.push_back(extra.fileName + " was kept because a backup could not be created (" +
+        try {
+            fs::Path folder = folderForKey(extra.folderKey, ds_, c3_);
+            if (folder.empty() || !isPlainFileName(extra.fileName)) continue;
+            fs::Path path = folder / extra.fileName;
+            std::error_code ec;
+            bool there = fs::symlinkStatus(path, ec).exists();
+            if (ec) {
+                result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
                                            ec.message() + ").");
                 continue;
             }
-        }
-        std::string reason;
-        if (fs::removeForGood(path, reason))
-            result_.removedExtraFiles.push_back(path);
-        else
+            if (!there) continue;
+            if (!backupFolder_.empty()) {
+                fs::Path destination = backupFolder_ / extra.folderKey;
+                fs::createDirectories(destination, ec);
+                if (!ec && fs::copyFile(path, destination / extra.fileName, true, ec)) {
+                    result_.backups.push_back(destination / extra.fileName);
+                } else {
+                    result_.warnings.push_back(extra.fileName + " was kept because a backup could not be created (" +
+                                               ec.message() + ").");
+                    continue;
+                }
+            }
+            std::string reason;
+            if (fs::removeForGood(path, reason))
+                result_.removedExtraFiles.push_back(path);
+            else
+                result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
+                                           reason + ").");
+        } catch (...) {
             result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
-                                       reason + ").");
+                                       currentExceptionText() + ").");
+        }
     }
 }
 
@@ -488,10 +493,19 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     warnArtworkUsers(artworkUsers);
     if (!settleInstallRecord()) return std::move(result_);
     settled_ = true;
-    commitStagedRemovals(staged_.list, result_.warnings);
-    removeEggImagesOfAgents();
+    // The delete stands from here on: what one step throws costs that step only, with a warning.
+    const auto step = [this](const std::string& leftText, const auto& work) {
+        try {
+            work();
+        } catch (...) {
+            result_.warnings.push_back(leftText + " (" + currentExceptionText() + ").");
+        }
+    };
+    step("Some removed files kept their temporary names",
+         [&] { commitStagedRemovals(staged_.list, result_.warnings); });
+    step("The egg images of the removed agents were kept", [&] { removeEggImagesOfAgents(); });
     removeExtras(extras);
-    updateGrid();
+    step("The slot grid could not be updated; rescan to see the result", [&] { updateGrid(); });
     report("Complete", 5);
     result_.success = true;
     return std::move(result_);
