@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -361,6 +362,39 @@ TEST(PrepareInstallSource, CopiesAFolderWithArchivesAndUnpacksThemInPlace) {
     }
     EXPECT_EQ(snapshotTree(pkg), before);
     EXPECT_EQ(entriesIn(t / "tmp"), 0u);
+}
+
+// Links are followed only while they stay inside the package, and a package folder that holds
+// the temporary folder is never copied into itself.
+TEST(PrepareInstallSource, CopiesNothingFromOutsideThePackageNorIntoItself) {
+    TempDir t;
+    const auto pkg = t / "pkg";
+    ScopedTmpDir tmp(pkg);
+    writeBytes(pkg / "a00a.c16", "inside");
+    writeBytes(pkg / "Sprites.zip", buildZip({{"b00a.c16", "zip"}}));
+    writeBytes(t / "secret" / "key.gen", "outside");
+    writeBytes(t / "secret.zip", buildZip({{"c00a.c16", "outside"}}));
+    std::filesystem::create_symlink(pkg / "a00a.c16", pkg / "inner.c16");
+    std::filesystem::create_symlink(t / "secret" / "key.gen", pkg / "key.gen");
+    std::filesystem::create_symlink(t / "secret.zip", pkg / "Outer.zip");
+    std::filesystem::create_symlink(t / "secret", pkg / "Folder");
+    const auto before = snapshotTree(t.path());
+    {
+        PreparedSource prepared = prepareInstallSource(pkg);
+        ASSERT_TRUE(prepared.ok);
+        ASSERT_EQ(prepared.folder.parent_path(), pkg);
+        std::vector<std::string> issues = messages(prepared.issues);
+        std::sort(issues.begin(), issues.end());
+        EXPECT_EQ(issues, (std::vector<std::string>{
+                              "Outer.zip (the link leads outside the package and was not copied)",
+                              "key.gen (the link leads outside the package and was not copied)",
+                          }));
+        EXPECT_EQ(filesBelow(prepared.folder), (std::map<std::string, std::string>{{"a00a.c16", "inside"},
+                                                                                   {"inner.c16", "inside"},
+                                                                                   {"Sprites/b00a.c16", "zip"}}));
+        EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Folder"));  // a linked folder is never entered
+    }
+    EXPECT_EQ(snapshotTree(t.path()), before);
 }
 
 TEST(PrepareInstallSource, ReportsFilesOfAFolderThatCouldNotBeCopied) {
