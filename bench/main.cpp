@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ void registerMeasured(const std::string& group, const std::string& name, void (*
                       double limit) {
     benchmark::RegisterBenchmark((group + "/" + name).c_str(), fn)->UseRealTime()->Unit(benchmark::kMillisecond);
     measured().push_back({group, name, limit});
+}
+
+double peakResidentMiB() {
+    std::ifstream in("/proc/self/status");
+    const std::string field = "VmHWM:";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return static_cast<double>(std::stoull(line.substr(field.size()))) / 1024.0;
+    return 0;
 }
 
 void reportFigure(const std::string& name, double value, double limit, const std::string& unit, double before) {

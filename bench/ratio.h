@@ -19,6 +19,10 @@ void registerMeasured(const std::string& group, const std::string& name, void (*
 void reportFigure(const std::string& name, double value, double limit, const std::string& unit = "",
                   double before = -1);
 
+// The process's peak resident size so far in MiB (VmHWM); writing "5" to /proc/self/clear_refs
+// starts the count anew.
+double peakResidentMiB();
+
 struct Registrar {
     Registrar(const char* group, void (*fn)(benchmark::State&)) { registerBaseline(group, fn); }
     Registrar(const char* group, const char* name, void (*fn)(benchmark::State&), double limit) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <future>
 #include <string>
 #include <utility>
@@ -19,36 +20,32 @@ namespace {
 constexpr std::size_t BatchSize = 8;
 
 // Runs task(input) for every input, at most eight at a time on threads of their own, and keeps
-// the results in input order whatever order the threads finish in. The tasks catch their own
-// exceptions; a thread that cannot start leaves through here, the batch's other futures waiting.
-template <class Result, class Task, class AfterBatch>
-std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const AfterBatch& afterBatch) {
+// the results in input order whatever order the threads finish in. What a task throws
+// (std::bad_alloc included) becomes failed(input, reason), that one file's failure, so one bad
+// file never costs the whole grid; a thread that cannot start leaves through here, the batch's
+// other futures waiting.
+template <class Result, class Task, class Failed, class AfterBatch>
+std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const Failed& failed,
+                                 const AfterBatch& afterBatch) {
+    const auto guarded = [&task, &failed](const ScanInput& input) -> Result {
+        try {
+            return task(ScanInput(input));
+        } catch (...) {
+            return failed(input, currentExceptionText());
+        }
+    };
     std::vector<Result> results;
     results.reserve(inputs.size());
     for (std::size_t start = 0; start < inputs.size(); start += BatchSize) {
         const std::size_t end = std::min(start + BatchSize, inputs.size());
         std::vector<std::future<Result>> batch;
         batch.reserve(end - start);
-        for (std::size_t i = start; i < end; ++i) batch.push_back(std::async(std::launch::async, task, inputs[i]));
+        for (std::size_t i = start; i < end; ++i)
+            batch.push_back(std::async(std::launch::async, guarded, std::cref(inputs[i])));
         for (std::future<Result>& future : batch) results.push_back(future.get());
         afterBatch(end);
     }
     return results;
-}
-
-// What a task throws (std::bad_alloc included) becomes that one file's failure, so one bad file
-// never costs the whole grid.
-GenomeParseTask guardedGenomeTask(ScanInput input) {
-    const ScanInput kept = input;
-    try {
-        return runGenomeParseTask(std::move(input));
-    } catch (...) {
-        GenomeParseTask failed;
-        failed.file = kept.path;
-        failed.inDS = kept.inDS;
-        failed.error = currentExceptionText();
-        return failed;
-    }
 }
 
 void addInputs(std::vector<ScanInput>& inputs, const std::vector<fs::Path>& paths, bool inDS) {
@@ -102,7 +99,16 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
 
     report("Reading genomes...", 5);
     const std::vector<GenomeParseTask> genomeResults =
-        runInBatches<GenomeParseTask>(genomeInputs, guardedGenomeTask, [](std::size_t) {});
+        runInBatches<GenomeParseTask>(
+            genomeInputs, runGenomeParseTask,
+            [](const ScanInput& input, std::string reason) {
+                GenomeParseTask failed;
+                failed.file = input.path;
+                failed.inDS = input.inDS;
+                failed.error = std::move(reason);
+                return failed;
+            },
+            [](std::size_t) {});
 
     report("Processing genomes...", 20);
     placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState, settings);
@@ -112,20 +118,18 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
     buildGenomeNameLookup(genomeState);
     const std::size_t agentCount = agentInputs.size();
     const auto parseAgent = [&genomeState, &primaryIndex, &secondaryIndex](ScanInput input) {
-        const ScanInput kept = input;
-        try {
-            return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
-                                  primaryIndex, secondaryIndex);
-        } catch (...) {
-            AgentParseTask failed;
-            failed.agentFile = kept.path;
-            failed.inDS = kept.inDS;
-            failed.message = currentExceptionText();
-            return failed;
-        }
+        return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
+                              primaryIndex, secondaryIndex);
+    };
+    const auto agentFailed = [](const ScanInput& input, std::string reason) {
+        AgentParseTask failed;
+        failed.agentFile = input.path;
+        failed.inDS = input.inDS;
+        failed.message = std::move(reason);
+        return failed;
     };
     const std::vector<AgentParseTask> agentResults =
-        runInBatches<AgentParseTask>(agentInputs, parseAgent, [&](std::size_t launched) {
+        runInBatches<AgentParseTask>(agentInputs, parseAgent, agentFailed, [&](std::size_t launched) {
             report("Parsing agent files...", static_cast<int>(50 + (launched * 25) / agentCount));
         });
 
