@@ -26,9 +26,11 @@ namespace {
 
 constexpr std::uint64_t kBomb = std::uint64_t{1} << 30;
 constexpr int kAgents = 8;
-// Measured on main before the readers were bounded (peak of the child process).
-constexpr double kScanBefore = 6401.0;
-constexpr double kAnalysisBefore = 1034.0;
+// The same figures measured on main before the readers were bounded (growth of the child process).
+constexpr double kScanBefore = 7030.0;
+constexpr double kAnalysisBefore = 1027.0;
+constexpr double kScanAtCapBefore = 454.1;
+constexpr double kAnalysisAtCapBefore = 66.6;
 
 // Runs the work in a forked child and returns how far its peak resident size rose above its
 // size at the start, in MiB, or -1 when the child failed.
@@ -116,8 +118,10 @@ void bombPeaks(benchmark::State& state) {
     }
     qv::bench::reportFigure("BombScan/peak memory (8 agents)", orMissed(big.scan), 256.0, "MiB", kScanBefore);
     qv::bench::reportFigure("BombAnalysis/peak memory", orMissed(big.analysis), 64.0, "MiB", kAnalysisBefore);
-    qv::bench::reportFigure("BombScan/peak memory (8 at the cap)", orMissed(capped.scan), 256.0, "MiB");
-    qv::bench::reportFigure("BombAnalysis/peak memory (at the cap)", orMissed(capped.analysis), 64.0, "MiB");
+    qv::bench::reportFigure("BombScan/peak memory (8 at the cap)", orMissed(capped.scan), 256.0, "MiB",
+                            kScanAtCapBefore);
+    qv::bench::reportFigure("BombAnalysis/peak memory (at the cap)", orMissed(capped.analysis), 64.0, "MiB",
+                            kAnalysisAtCapBefore);
 }
 
 BENCHMARK(bombPeaks)->Iterations(1)->Unit(benchmark::kMillisecond);

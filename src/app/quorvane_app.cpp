@@ -47,13 +47,13 @@ wxString aboutDescription() {
 void attachConfiguration() {
     AppSettings& settings = AppSettings::instance();
     if (settings.hasConfig()) return;
-    const std::string appName = wxTheApp ? wxTheApp->GetAppName().utf8_string() : std::string(appProductNameText);
+    const std::string appName = wxTheApp ? toUtf8(wxTheApp->GetAppName()) : std::string(appProductNameText);
     settings.openConfig(prepareConfigFile(legacyConfigFolders(appName)));
     settings.load();
 }
 
 void installApplicationIcons(wxWindow* frame) {
-    const std::string exe = wxStandardPaths::Get().GetExecutablePath().utf8_string();
+    const std::string exe = toUtf8(wxStandardPaths::Get().GetExecutablePath());
     const std::size_t bin = exe.rfind("/bin/");
     const fs::Path root = fs::Path(bin == std::string::npos ? std::string("/usr/local") : exe.substr(0, bin)) /
                           "share" / "icons" / "hicolor";
@@ -102,6 +102,7 @@ MainFrame* createMainWindow() {
 }
 
 bool QuorvaneApp::OnInit() {
+    selectUserLocale();
     AppSettings::instance();
     // The crash report folder, file names and signal handlers are prepared here, before anything
     // else can fail.

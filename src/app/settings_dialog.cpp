@@ -243,7 +243,7 @@ void openConfigFolder(const fs::Path& folder, wxWindow* parent) {
         fs::createDirectories(folder, ec);
         if (ec) {
             wxMessageBox(wxString::Format("Could not create directory:\n%s\n\nError: %s", pathToWx(folder),
-                                          wxString::FromUTF8(ec.message())),
+                                          toWx(ec.message())),
                          "Error", wxOK | wxICON_ERROR, parent);
             return;
         }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "dialogs/dialog_helpers.h"
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
 #include "services/text_paths.h"
@@ -123,7 +122,7 @@ void ShowSlotFilesReport(wxWindow* parent, const SlotGrid& grid, Genus genus, in
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // File names are bytes from disk: a name that is not valid UTF-8 must not blank the whole report.
-    auto* text = new wxTextCtrl(&dialog, wxID_ANY, utf8ToWx(slotFilesReportText(*cell, genus, slotNumber)),
+    auto* text = new wxTextCtrl(&dialog, wxID_ANY, toWx(slotFilesReportText(*cell, genus, slotNumber)),
                                 wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
     sizer->Add(text, 1, wxEXPAND | wxALL, 10);
     sizer->Add(new wxButton(&dialog, wxID_OK, "Close"), 0, wxALIGN_CENTER | wxBOTTOM, 10);

@@ -32,6 +32,9 @@ struct FaultState {
     std::errc error = std::errc::io_error;
     bool fired = false;
     bool throws = false;
+    unsigned thenNth = 0;  // the failure after the first one, counted in mutating calls from it; 0 for none
+    unsigned firedAt = 0;  // the mutation count at the first failure
+    bool secondFired = false;
     std::array<unsigned, static_cast<std::size_t>(Op::Count_)> counts{};
     unsigned mutations = 0;
 };
@@ -51,10 +54,17 @@ bool injected(Op op, bool mutating, std::error_code& ec) {
     std::lock_guard<std::mutex> lock(f.mutex);
     unsigned n = ++f.counts[static_cast<std::size_t>(op)];
     if (mutating) ++f.mutations;
-    if (!f.armed || f.fired) return false;
+    if (!f.armed) return false;
+    if (f.fired) {
+        if (f.thenNth == 0 || f.secondFired || !mutating || f.mutations != f.firedAt + f.thenNth) return false;
+        f.secondFired = true;
+        ec = std::make_error_code(f.error);
+        return true;
+    }
     bool hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
     if (!hit) return false;
     f.fired = true;
+    f.firedAt = f.mutations;
     if (f.throws) throw std::bad_alloc();
     ec = std::make_error_code(f.error);
     return true;
@@ -148,9 +158,11 @@ bool writeAll(int fd, std::string_view data, std::error_code& ec) {
     return true;
 }
 
-int createExclusive(const Path& p, std::error_code& ec) {
+mode_t fileMode(Access access) { return access == Access::OwnerOnly ? 0600 : 0644; }
+
+int createExclusive(const Path& p, std::error_code& ec, Access access = Access::Shared) {
     if (injected(Op::Open, true, ec)) return -1;
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode(access));
     if (fd < 0) ec = lastError();
     return fd;
 }
@@ -174,8 +186,10 @@ bool exists(const Path& p) {
     return !ec && s.exists();
 }
 
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec) {
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened) {
     ec.clear();
+    if (opened) *opened = false;
     if (injected(Op::List, false, ec)) return false;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
@@ -184,8 +198,13 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
     }
     // Closed on every way out, a visit that throws included.
     const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
+    if (opened) *opened = true;
     bool ok = true;
     for (;;) {
+        if (injected(Op::ListEntry, false, ec)) {
+            ok = false;
+            break;
+        }
         errno = 0;
         struct dirent* e = ::readdir(dir);
         if (!e) {
@@ -350,7 +369,8 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {
     return ok;
 }
 
-ReplacementFile::ReplacementFile(Path target, std::string suffix) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(Path target, std::string suffix, Access access)
+    : target_(std::move(target)), access_(access) {
     temp_ = target_;
     temp_ += suffix;
 }
@@ -371,7 +391,7 @@ bool ReplacementFile::open(std::error_code& ec) {
     if (!fs::remove(temp_, ec)) {
         if (ec) return false;
     }
-    fd_ = createExclusive(temp_, ec);
+    fd_ = createExclusive(temp_, ec, access_);
     if (fd_ < 0) return false;
     created_ = true;
     return true;
@@ -416,7 +436,7 @@ bool replaceFile(const Path& target, std::string_view data, std::error_code& ec)
     return f.open(ec) && f.write(data, ec) && f.commit(ec);
 }
 
-bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec) {
+bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec, Access access) {
     ec.clear();
     if (injected(Op::Copy, true, ec)) return false;
     std::uint64_t size = 0;
@@ -441,7 +461,7 @@ bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code&
             return false;
         }
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode(access));
     if (out < 0) {
         ec = lastError();
         ::close(in);
@@ -575,10 +595,10 @@ std::uint64_t removeAll(const Path& p, std::error_code& ec) {
     return 1;
 }
 
-bool createDirectory(const Path& p, std::error_code& ec) {
+bool createDirectory(const Path& p, std::error_code& ec, Access access) {
     ec.clear();
     if (injected(Op::CreateDir, true, ec)) return false;
-    if (::mkdir(p.c_str(), 0755) == 0) return true;
+    if (::mkdir(p.c_str(), access == Access::OwnerOnly ? 0700 : 0755) == 0) return true;
     if (errno == EEXIST) {
         struct stat st {};
         if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
@@ -589,7 +609,7 @@ bool createDirectory(const Path& p, std::error_code& ec) {
     return false;
 }
 
-bool createDirectories(const Path& p, std::error_code& ec) {
+bool createDirectories(const Path& p, std::error_code& ec, Access access) {
     ec.clear();
     if (p.empty()) return false;
     struct stat st {};
@@ -601,11 +621,11 @@ bool createDirectories(const Path& p, std::error_code& ec) {
     Path parent = p.parent_path();
     bool created = false;
     if (!parent.empty() && parent != p) {
-        created = fs::createDirectories(parent, ec);
+        created = fs::createDirectories(parent, ec, access);
         if (ec) return false;
     }
     if (p.filename().empty() || p.filename() == "." || p.filename() == "..") return created;
-    return fs::createDirectory(p, ec) || created;
+    return fs::createDirectory(p, ec, access) || created;
 }
 
 Path canonical(const Path& p, std::error_code& ec) {
@@ -641,6 +661,9 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.error = error;
     f.fired = false;
     f.throws = false;
+    f.thenNth = 0;
+    f.firedAt = 0;
+    f.secondFired = false;
     g_counting.store(true);
 }
 
@@ -658,12 +681,21 @@ void failNthMutation(unsigned n, std::errc error) {
     f.byMutation = true;
 }
 
+void failNthMutationThen(unsigned n, unsigned m, std::errc error) {
+    failNthMutation(n, error);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.thenNth = m;
+}
+
 void clear() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.armed = false;
     f.fired = false;
     f.throws = false;
+    f.thenNth = 0;
+    f.secondFired = false;
     f.counts.fill(0);
     f.mutations = 0;
     g_counting.store(false);
@@ -685,6 +717,12 @@ bool fired() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     return f.fired;
+}
+
+bool secondFired() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.secondFired;
 }
 
 }  // namespace FaultInjection

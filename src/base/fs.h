@@ -30,6 +30,7 @@ enum class Op : std::uint8_t {
     Remove,     // remove and removeAll
     CreateDir,  // createDirectory and createDirectories
     Resolve,    // canonical, weaklyCanonical
+    ListEntry,  // reading the next entry of a listing (the read that finds the end counts too)
     Count_
 };
 
@@ -51,6 +52,10 @@ Status symlinkStatus(const Path& p, std::error_code& ec);
 // Something is there (status readable and not "not found"); errors count as absent.
 bool exists(const Path& p);
 
+// Who may read what a call creates. Owner-only (folders 0700, files 0600) is for temporary
+// folders that hold copies of a user's files.
+enum class Access : std::uint8_t { Shared, OwnerOnly };
+
 struct DirEntry {
     std::string name;               // the bare name
     FileType type = FileType::none; // of the entry itself (a link is symlink); unknown when the system does not say
@@ -58,8 +63,10 @@ struct DirEntry {
 // Non-recursive listing in the order the system yields it. "." and ".." are left out.
 // On a broken-off listing, the entries read so far are kept and ec is set.
 std::vector<DirEntry> listDirectory(const Path& folder, std::error_code& ec);
-// Calls visit(entry) for every entry directly in folder; stops when visit returns false.
-bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec);
+// Calls visit(entry) for every entry directly in folder; stops when visit returns false. opened,
+// when given, tells a folder that could not be opened from a listing that broke off later.
+bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>& visit, std::error_code& ec,
+                  bool* opened = nullptr);
 
 struct WalkEntry {
     Path path;      // full path
@@ -109,7 +116,7 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec);
 // or the object dies uncommitted, the temporary file is removed and the target is untouched.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(Path target, std::string suffix = ".new");
+    explicit ReplacementFile(Path target, std::string suffix = ".new", Access access = Access::Shared);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -122,6 +129,7 @@ public:
 private:
     Path target_;
     Path temp_;
+    Access access_ = Access::Shared;
     int fd_ = -1;
     bool created_ = false;
 };
@@ -131,7 +139,8 @@ bool replaceFile(const Path& target, std::string_view data, std::error_code& ec)
 // Copies a regular file's bytes. With overwrite false an existing destination is an error
 // (EEXIST). The destination is never written through a link: an existing link is replaced
 // when overwriting is allowed, and refused otherwise.
-bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec);
+bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec,
+              Access access = Access::Shared);
 
 // rename(2): replaces an existing target.
 bool rename(const Path& from, const Path& to, std::error_code& ec);
@@ -146,8 +155,10 @@ bool removeForGood(const Path& p, std::string& reason);
 // Removes a tree without following links. Returns the number of entries removed.
 std::uint64_t removeAll(const Path& p, std::error_code& ec);
 
-bool createDirectory(const Path& p, std::error_code& ec);    // true when it was created
-bool createDirectories(const Path& p, std::error_code& ec);  // true when something was created; an existing folder is fine
+// True when it was created.
+bool createDirectory(const Path& p, std::error_code& ec, Access access = Access::Shared);
+// True when something was created; an existing folder is fine. Folders it creates get the access.
+bool createDirectories(const Path& p, std::error_code& ec, Access access = Access::Shared);
 
 Path canonical(const Path& p, std::error_code& ec);
 Path weaklyCanonical(const Path& p, std::error_code& ec);
@@ -166,11 +177,15 @@ namespace FaultInjection {
     // The N-th call of that kind throws std::bad_alloc instead, as an allocation that fails
     // inside a reader would. Meant for kinds no destructor calls (Read, Open).
     void throwNth(Op op, unsigned n);
+    // As failNthMutation, and then also the M-th mutating call after that first failure, so a
+    // test can fail an operation and, in turn, each step of its undo.
+    void failNthMutationThen(unsigned n, unsigned m, std::errc error);
     void clear();
     // Calls counted since the last clear() or arming.
     unsigned calls(Op op);
     unsigned mutationCalls();
-    bool fired();  // whether the armed failure happened
+    bool fired();        // whether the armed failure happened
+    bool secondFired();  // whether the second failure of failNthMutationThen happened
 }
 
 // Arms a failure for the life of the object.
@@ -180,6 +195,9 @@ public:
     ScopedFault(unsigned nthMutation, std::errc error) { FaultInjection::failNthMutation(nthMutation, error); }
     // Throws std::bad_alloc at the N-th call of op.
     ScopedFault(Op op, unsigned n) { FaultInjection::throwNth(op, n); }
+    ScopedFault(unsigned nthMutation, unsigned thenMth, std::errc error) {
+        FaultInjection::failNthMutationThen(nthMutation, thenMth, error);
+    }
     ~ScopedFault() { FaultInjection::clear(); }
     ScopedFault(const ScopedFault&) = delete;
     ScopedFault& operator=(const ScopedFault&) = delete;

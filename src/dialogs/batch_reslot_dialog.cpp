@@ -14,6 +14,7 @@
 #include "dialogs/dialog_helpers.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -40,18 +41,18 @@ BatchReslotDialog::BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vec
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxString heading =
-        wxString::Format("Selected breeds in %s slots (%zu)", utf8ToWx(genusName(m_genus)), m_slots.size());
+        wxString::Format("Selected breeds in %s slots (%zu)", toWx(genusName(m_genus)), m_slots.size());
     sizer->Add(new wxStaticText(this, wxID_ANY, heading), 0, wxALL, 10);
 
     m_breedList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(350, 120), 0, nullptr, wxLB_SINGLE);
-    for (const std::string& line : m_preview.breedLines) m_breedList->Append(utf8ToWx(line));
+    for (const std::string& line : m_preview.breedLines) m_breedList->Append(toWx(line));
     sizer->Add(m_breedList, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* grid = new wxFlexGridSizer(2, 10, 10);
     grid->Add(new wxStaticText(this, wxID_ANY, "Target Genus:"), 0, wxALIGN_CENTER_VERTICAL, 0);
     m_targetChoice = new wxChoice(this, ID_TargetGenus, wxDefaultPosition, wxSize(120, -1));
     for (Genus g = 0; g < genus::Count; ++g)
-        m_targetChoice->Append(utf8ToWx(genusName(g)), reinterpret_cast<void*>(static_cast<std::intptr_t>(g + 1)));
+        m_targetChoice->Append(toWx(genusName(g)), reinterpret_cast<void*>(static_cast<std::intptr_t>(g + 1)));
     if (m_genus < genus::Count) m_targetChoice->SetSelection(m_genus);
     grid->Add(m_targetChoice, 0, wxALIGN_CENTER_VERTICAL, 0);
     sizer->Add(grid, 0, wxALL, 10);
@@ -102,12 +103,12 @@ void BatchReslotDialog::UpdatePlan() {
 void BatchReslotDialog::ShowPlan() {
     const std::size_t freeCount = m_mainFrame->m_slotGrid.freeSlots(m_targetGenus).size();
     m_summaryLabel->SetLabelText(
-        utf8ToWx(batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));
+        toWx(batchSummaryText(m_preview.needed.size(), m_targetGenus, freeCount, m_preview.inferred.size())));
 
     ShowAffectedFiles(m_filesPane, m_preview.files);
 
     const BatchStatus status = batchStatus(m_preview.needed.size(), freeCount);
-    m_messageLabel->SetLabelText(utf8ToWx(status.message));
+    m_messageLabel->SetLabelText(toWx(status.message));
     if (wxWindow* reslotAll = FindWindow(wxID_OK)) reslotAll->Enable(status.canRun);
     Layout();
 }

@@ -18,6 +18,7 @@
 #include "plan/batch_reslot_plan.h"
 #include "reslot/breed_reslotter.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -49,11 +50,11 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
     const BatchReslotPlan plan =
         planBatchReslot(grid, m_genus, m_slots, m_targetGenus, &frame.m_dsDirs, c3, settings.backupDirectory);
     if (!plan.ok) {
-        wxMessageBox(utf8ToWx(plan.message), "Error", wxOK | wxICON_ERROR);
+        wxMessageBox(toWx(plan.message), "Error", wxOK | wxICON_ERROR);
         return;
     }
     if (!plan.referencedTargets.empty() &&
-        wxMessageBox(utf8ToWx(referencedTargetsQuestion(plan.referencedTargets)), "Slot Used by Another Breed",
+        wxMessageBox(toWx(referencedTargetsQuestion(plan.referencedTargets)), "Slot Used by Another Breed",
                      wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
         return;
 
@@ -80,7 +81,9 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
                 const std::string name = displayNameOf(*cell);
                 if (!name.empty()) label = name;
             }
-            progress.Update(static_cast<int>(i), utf8ToWx(batchProgressText(label, i + 1, jobs.size())));
+            // The message is a static text, which would take an "&" of a name as a mnemonic.
+            progress.Update(static_cast<int>(i),
+                            wxControl::EscapeMnemonics(toWx(batchProgressText(label, i + 1, jobs.size()))));
             const ReslotResult result = reslotOneBreed(job.breedSlot, m_genus, job.mappings, frame.m_dsDirs, c3, backup,
                                                        grid, updateWorldGenomes);
             tally.add(code, result);
@@ -93,7 +96,7 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
         Finish(wxID_OK);
         return;
     }
-    wxMessageBox(utf8ToWx(batchIncompleteText(tally, jobs.size())), "Batch Reslot Incomplete", wxOK | wxICON_WARNING);
+    wxMessageBox(toWx(batchIncompleteText(tally, jobs.size())), "Batch Reslot Incomplete", wxOK | wxICON_WARNING);
     if (tally.succeeded > 0) {
         grid.compact();
         Finish(wxID_OK);
@@ -106,7 +109,7 @@ void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
     wxDialog dialog(this, wxID_ANY, "Batch Reslot Complete", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* counts = new wxStaticText(&dialog, wxID_ANY, wxEmptyString);
-    counts->SetLabelText(utf8ToWx(batchCompleteText(tally)));
+    counts->SetLabelText(toWx(batchCompleteText(tally)));
     sizer->Add(counts, 0, wxALL, 10);
     AddReslotWarningsLabel(&dialog, sizer, tally.warningLines);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using these breeds.");

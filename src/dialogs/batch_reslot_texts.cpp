@@ -3,6 +3,7 @@
 #include "formats/breed_file_name.h"
 #include "plan/linked_slots.h"
 #include "records/breed_file_lists.h"
+#include "records/folder_keys.h"
 
 namespace qv {
 
@@ -99,11 +100,14 @@ std::string batchProgressText(const std::string& label, std::size_t position, st
 
 void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result) {
     for (const FileFailure& f : result.failures)
-        failureLines.push_back(slotCode + ": could not move " + f.name + " (" + f.folder + "): " + f.message);
+        failureLines.push_back(slotCode + ": could not move " + f.name + " (" + folderLabelOfKey(f.folder) +
+                               "): " + f.message);
     for (const std::string& warning : result.warnings) warningLines.push_back(slotCode + ": " + warning);
     if (result.success) {
         ++succeeded;
-        genomes += result.genomesModified;
+        // A genome that two breeds' reslots both changed is one updated genome.
+        for (const fs::Path& path : result.updatedGenomeFiles) genomeFiles.insert(path.lexically_normal());
+        genomes = genomeFiles.size();
         files += result.filesMoved;
         agents += result.agentFilesUpdated;
         worldCreatures += result.worldCreaturesUpdated;

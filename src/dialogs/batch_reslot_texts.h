@@ -60,6 +60,7 @@ struct BatchRunTally {
     std::uint64_t worldCreatures = 0;
     std::vector<std::string> failureLines;
     std::vector<std::string> warningLines;
+    std::set<fs::Path> genomeFiles;  // what genomes counts
 
     // slotCode labels every line, so that a line never depends on a breed name.
     void add(const std::string& slotCode, const ReslotResult& result);

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "dialogs/dialog_helpers.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -49,16 +50,16 @@ void appendList(std::string& message, const std::vector<std::string>& names) {
 }
 
 bool askWithMessageBox(wxWindow* parent, const AffectedCreaturesPrompt& prompt, const wxString& verb) {
-    wxMessageDialog box(parent, utf8ToWx(prompt.message), prompt.title, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    wxMessageDialog box(parent, toWx(prompt.message), toWx(prompt.title), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     box.SetYesNoLabels(verb, "Cancel");
     return box.ShowModal() == wxID_YES;
 }
 
 bool askWithCheckbox(wxWindow* parent, const AffectedCreaturesPrompt& prompt, const wxString& verb, bool backupsOn,
                      bool* answer) {
-    wxDialog dialog(parent, wxID_ANY, prompt.title);
+    wxDialog dialog(parent, wxID_ANY, toWx(prompt.title));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(prompt.message)));
+    auto* text = new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(prompt.message)));
     WrapLabel(text, 460);
     sizer->Add(text, 0, wxALL, 10);
     auto* update = new wxCheckBox(

@@ -25,6 +25,7 @@
 #include "reslot/breed_reslotter.h"
 #include "scan/breed_scanner.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -73,7 +74,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    auto* header = new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(content.header)));
+    auto* header = new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(content.header)));
     WrapLabel(header, 420);
     sizer->Add(header, 0, wxALL, 10);
 
@@ -106,7 +107,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                  0, wxALL, 5);
         linkedList = addCheckList(box->GetStaticBox(), box, "linkedSlots", wxSize(450, 100));
         for (const UninstallLinkedSlot& linked : plan.linkedSlots) {
-            const int row = linkedList->Append(utf8ToWx(linkedSlotRowText(linked)));
+            const int row = linkedList->Append(toWx(linkedSlotRowText(linked)));
             linkedList->Check(static_cast<unsigned int>(row), linkedSlotStartsChecked(linked));
         }
         sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -115,7 +116,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     if (!plan.artworkUsers.empty()) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, &dialog, "Breeds That Use This Artwork");
         auto* text = new wxStaticText(box->GetStaticBox(), wxID_ANY,
-                                      wxControl::EscapeMnemonics(utf8ToWx(artworkUsersText(plan.artworkUsers))));
+                                      wxControl::EscapeMnemonics(toWx(artworkUsersText(plan.artworkUsers))));
         text->SetName("artworkUsers");
         text->SetForegroundColour(wxColour(160, 80, 0));
         WrapLabel(text, 420);
@@ -138,7 +139,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                  0, wxALL, 5);
         extrasList = addCheckList(box->GetStaticBox(), box, "extras", wxSize(450, 140));
         for (const UninstallExtra& extra : plan.extras) {
-            const int row = extrasList->Append(utf8ToWx(extraRowText(extra)));
+            const int row = extrasList->Append(toWx(extraRowText(extra)));
             extrasList->Check(static_cast<unsigned int>(row), extraStartsChecked(extra));
         }
         sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -257,7 +258,7 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
                                                             choices.extras, choices.linkedSlots);
     const DeleteReport report = deleteReport(result);
     const long icon = report.failed ? wxICON_ERROR : report.hasWarnings ? wxICON_WARNING : wxICON_INFORMATION;
-    wxMessageBox(utf8ToWx(report.message), report.title, wxOK | icon, nullptr);
+    wxMessageBox(toWx(report.message), toWx(report.title), wxOK | icon, nullptr);
     return {report.failed ? DeleteRefresh::Grids : DeleteRefresh::GridsAndSlot, genus, slot};
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/breed_file_name.h"
 #include "plan/slot_mappings.h"
+#include "records/folder_keys.h"
 #include "services/text_paths.h"
 
 namespace qv {
@@ -123,7 +124,8 @@ DeleteReport deleteReport(const DeleteResult& result) {
         report.title = "Error";
         m = "Failed to delete breed: " + result.message;
         if (!result.failures.empty()) m += "\n";
-        for (const FileFailure& f : result.failures) m += "\n- " + f.name + " (" + f.folder + "): " + f.message;
+        for (const FileFailure& f : result.failures)
+            m += "\n- " + f.name + " (" + folderLabelOfKey(f.folder) + "): " + f.message;
         return report;
     }
     m = "Breed deleted.\n\nFiles removed:\n- " + std::to_string(result.genomesModified) + " genome " +

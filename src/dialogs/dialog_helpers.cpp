@@ -4,11 +4,12 @@
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
-#include <wx/strconv.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <map>
+
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -46,7 +47,17 @@ void WrapLabel(wxStaticText* control, int width) {
     wxString word;
     auto flush = [&] {
         if (word.empty()) return;
-        result += dc.GetTextExtent(word).GetWidth() > width ? WrapTextToWidth(dc, word, width) : word;
+        // A shown "&" is "&&" in the label: measure and break the shown text, so a line break
+        // never falls between the two, then escape it again.
+        const wxString shown = wxControl::RemoveMnemonics(word);
+        const bool plain = wxControl::EscapeMnemonics(shown) == word;
+        const wxString measured = plain ? shown : word;
+        if (dc.GetTextExtent(measured).GetWidth() > width) {
+            const wxString broken = WrapTextToWidth(dc, measured, width);
+            result += plain ? wxControl::EscapeMnemonics(broken) : broken;
+        } else {
+            result += word;
+        }
         word.clear();
     };
     for (wxUniChar c : label) {
@@ -66,7 +77,9 @@ void SetLabelWithTooltip(wxWindow* window, const wxString& label, const wxString
     if (!window) return;
     window->SetLabel(label);
     wxString tip;
-    if (window->GetBestSize().GetWidth() > window->GetMinWidth()) tip = fullText.empty() ? label : fullText;
+    // A tooltip shows its text as it is, so a label's escaped "&&" is shown as one "&".
+    if (window->GetBestSize().GetWidth() > window->GetMinWidth())
+        tip = fullText.empty() ? wxControl::RemoveMnemonics(label) : fullText;
     window->SetToolTip(tip);
 }
 
@@ -85,7 +98,7 @@ wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries) {
         text += "[" + heading + "]\n";
         for (const std::string* file : files) text += "  " + *file + "\n";
     }
-    return utf8ToWx(text);
+    return toWx(text);
 }
 
 void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntry>& entries) {
@@ -96,14 +109,6 @@ void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntr
             return;
         }
     }
-}
-
-wxString utf8ToWx(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!text.empty()) return text;
-    wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
-    return wxString(bytes.data(), lenient, bytes.size());
 }
 
 }  // namespace qv

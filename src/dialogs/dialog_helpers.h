@@ -43,8 +43,4 @@ wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries);
 // Writes FormatAffectedFiles of the entries into the first text control of the pane.
 void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntry>& entries);
 
-// UTF-8 bytes (breed names, file and world names) for display; bytes that are not UTF-8 show as
-// octal escapes instead of emptying the whole text.
-wxString utf8ToWx(std::string_view bytes);
-
 }  // namespace qv

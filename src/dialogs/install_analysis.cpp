@@ -140,16 +140,8 @@ void analysePray(PackageScan& scan, const fs::Path& source) {
     checkSlots(scan, facts);
 }
 
-// The files the folder install takes: regular ones, and links that lead to a regular file
-// without leaving the package. Anything else would be listed here but never installed.
-bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) {
-    if (entry.type == fs::FileType::regular) return true;
-    if (entry.type != fs::FileType::symlink && entry.type != fs::FileType::unknown &&
-        entry.type != fs::FileType::none)
-        return false;
-    std::error_code ec;
-    return fs::status(entry.path, ec).isRegular() && !ec && resolvesWithinFolder(root, entry.path);
-}
+// The files the folder install takes; anything else would be listed here but never installed.
+bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) { return isTakenPackageFile(entry, root); }
 
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
                           const VariantSelection& selection) {

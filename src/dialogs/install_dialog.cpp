@@ -156,14 +156,14 @@ void InstallDialog::BuildVariantBox(wxSizer* top) {
         const VariantGroup& group = m_package.variantGroups[k];
         auto* label = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                        wxST_ELLIPSIZE_END | wxALIGN_RIGHT);
-        SetLabelWithTooltip(label, wxLabel(variantGroupLabel(group.names)), utf8ToWx(variantGroupTooltip(group.names)));
+        SetLabelWithTooltip(label, wxLabel(variantGroupLabel(group.names)), toWx(variantGroupTooltip(group.names)));
         label->SetMinSize(wxSize(std::min(label->GetBestSize().GetWidth(), 200), -1));
         // The tooltip rule compares against the minimum width, so it runs again once that is set.
-        SetLabelWithTooltip(label, label->GetLabel(), utf8ToWx(variantGroupTooltip(group.names)));
+        SetLabelWithTooltip(label, label->GetLabel(), toWx(variantGroupTooltip(group.names)));
         grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         auto* choice =
             new wxChoice(parent, ID_InstallVariant + static_cast<int>(k), wxDefaultPosition, wxSize(320, -1));
-        for (const Variant& v : group.variants) choice->Append(utf8ToWx(variantAlternativeText(v)));
+        for (const Variant& v : group.variants) choice->Append(toWx(variantAlternativeText(v)));
         if (group.selected < group.variants.size()) choice->SetSelection(static_cast<int>(group.selected));
         choice->Bind(wxEVT_CHOICE, &InstallDialog::OnVariantChoice, this);
         grid->Add(choice, 0, wxEXPAND);

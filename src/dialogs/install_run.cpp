@@ -21,6 +21,7 @@
 #include "install/breed_installer.h"
 #include "install/my_agents_conflicts.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -28,7 +29,7 @@ namespace {
 
 const wxColour kNote(160, 80, 0);
 
-void refuse(const std::string& text) { wxMessageBox(utf8ToWx(text), "Error", wxOK | wxICON_ERROR); }
+void refuse(const std::string& text) { wxMessageBox(toWx(text), "Error", wxOK | wxICON_ERROR); }
 
 void addWrappedText(wxWindow* parent, wxSizer* sizer, const std::string& text, const wxColour& colour) {
     auto* label = new wxStaticText(parent, wxID_ANY, wxLabel(text));
@@ -41,7 +42,7 @@ wxCollapsiblePane* addListPane(wxWindow* parent, wxSizer* sizer, const char* tit
                                const wxSize& size, int proportion) {
     auto* pane = new wxCollapsiblePane(parent, wxID_ANY, title);
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
-    paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, utf8ToWx(text), wxDefaultPosition, size,
+    paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, toWx(text), wxDefaultPosition, size,
                                   wxTE_READONLY | wxTE_MULTILINE | wxHSCROLL),
                    1, wxEXPAND | wxALL, 5);
     pane->GetPane()->SetSizer(paneSizer);
@@ -88,13 +89,13 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     if (conflict.exists) {
         if (conflict.ownedByTarget) {
             const bool backupsWork = !settings.backupDirectory.empty() && settings.backupEnabled;
-            const int answer = wxMessageBox(utf8ToWx(replaceAgentQuestion(conflict, backupsWork)),
+            const int answer = wxMessageBox(toWx(replaceAgentQuestion(conflict, backupsWork)),
                                             "Replace This Breed's Agent?", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (answer != wxYES) return;
         } else {
             const std::string text =
                 conflict.ownedByBreed ? eggAgentConflictText(conflict, mappings) : unrelatedAgentConflictText(conflict);
-            wxMessageBox(utf8ToWx(text), "Agent File Conflict", wxOK | wxICON_ERROR);
+            wxMessageBox(toWx(text), "Agent File Conflict", wxOK | wxICON_ERROR);
             return;
         }
     }
@@ -121,7 +122,7 @@ void InstallDialog::ReportFullInstall(const InstallResult& result) {
     wxDialog report(this, wxID_ANY, "Install Complete", wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&report, wxID_ANY, utf8ToWx(installSummaryText(result))), 0, wxALL, 10);
+    sizer->Add(new wxStaticText(&report, wxID_ANY, toWx(installSummaryText(result))), 0, wxALL, 10);
     for (const std::string& note : result.warnings) addWrappedText(&report, sizer, note, kNote);
     if (!result.renamedGenomes.empty()) addWrappedText(&report, sizer, genomeRenamesText(result), kNote);
     if (!result.skippedFiles.empty()) {
@@ -146,7 +147,7 @@ void InstallDialog::ReportAgentOnly(const InstallResult& result) {
         refuse(agentOnlyFailedText(result));
         return;
     }
-    wxMessageBox(utf8ToWx(agentOnlySucceededText(result)), "Success", wxOK | wxICON_INFORMATION);
+    wxMessageBox(toWx(agentOnlySucceededText(result)), "Success", wxOK | wxICON_INFORMATION);
     Finish();
 }
 

@@ -16,6 +16,7 @@
 #include "formats/stock_breeds.h"
 #include "plan/body_parts.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -80,7 +81,7 @@ void InstallDialog::UpdateSummary() {
         if (m_preparedSource)
             for (const SourceIssue& issue : m_preparedSource->issues) required = required || issue.required;
         if (required) status += "\n\n" + FormatUnpackFailures(m_package.sourceIssues);
-        SetStatus(utf8ToWx(status));
+        SetStatus(toWx(status));
         m_geneticsNote->Hide();
         m_switchGenusButton->Hide();
         ShowAffectedFiles(m_filesPane, {});
@@ -92,7 +93,7 @@ void InstallDialog::UpdateSummary() {
 
     const std::vector<std::string>& genomes = m_package.genomeFiles;
     m_genomesCaption->SetLabel(genomes.size() == 1 ? "Genome:" : "Genomes:");
-    SetLabelWithTooltip(m_genomesValue, wxLabel(joinLines(genomes, ", ")), utf8ToWx(joinLines(genomes, "\n")));
+    SetLabelWithTooltip(m_genomesValue, wxLabel(joinLines(genomes, ", ")), toWx(joinLines(genomes, "\n")));
     m_totalFilesValue->SetLabel(wxString::Format("%zu", m_package.fileCount));
     std::vector<ReslotPlanEntry> entries;
     for (const auto& [name, folder] : m_package.packageFiles) entries.push_back({name, folder, "", ""});
@@ -117,11 +118,11 @@ void InstallDialog::UpdateSummary() {
             genetics = "This breed's genus in Creatures is " + own + ". Its artwork will use " + joinWithAnd(others) +
                        " slots.";
             m_geneticsNote->SetForegroundColour(wxColour(150, 90, 0));
-            m_switchGenusButton->SetLabel(utf8ToWx("Install into " + own + " slots instead"));
+            m_switchGenusButton->SetLabel(toWx("Install into " + own + " slots instead"));
             offerSwitch = true;
         }
     }
-    m_geneticsNote->SetLabel(utf8ToWx(genetics));
+    m_geneticsNote->SetLabel(toWx(genetics));
     m_geneticsNote->Show(!genetics.empty());
     m_switchGenusButton->Show(offerSwitch);
 
@@ -135,7 +136,7 @@ void InstallDialog::UpdateSummary() {
         slotMissing = slotMissing || (row.active && row.slotChoice && row.slotChoice->GetSelection() == wxNOT_FOUND);
 
     if (!unpack.empty() && requiredMissing) {
-        SetStatus(utf8ToWx(unpack + "Required breed files are missing. Install from a fully extracted folder."));
+        SetStatus(toWx(unpack + "Required breed files are missing. Install from a fully extracted folder."));
     } else if (m_plan.sourceSlots.empty()) {
         SetStatus("No breed slots detected in this archive.");
     } else if (slotMissing) {
@@ -167,7 +168,7 @@ void InstallDialog::UpdateSummary() {
         notes = PrependLine(notes, alreadyInstalledNote(installedAt));
         notes = PrependLine(notes, packageWarningsNote(m_package.warnings));
         notes = PrependLine(notes, unpack);
-        SetStatus(utf8ToWx(notes));
+        SetStatus(toWx(notes));
         canInstall = true;
     }
     if (install) install->Enable(canInstall);

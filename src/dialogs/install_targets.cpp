@@ -12,6 +12,7 @@
 #include "dialogs/install_wx.h"
 #include "formats/breed_file_name.h"
 #include "plan/slot_mappings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -54,7 +55,7 @@ void InstallDialog::RebuildTargetRows() {
             row.genusChoice =
                 new wxChoice(m_targetParent, ID_InstallTargetGenus + id, wxDefaultPosition, wxSize(100, -1));
             for (int g = 0; g < genus::Count; ++g)
-                row.genusChoice->Append(utf8ToWx(genusName(static_cast<Genus>(g))), clientValue(g + 1));
+                row.genusChoice->Append(toWx(genusName(static_cast<Genus>(g))), clientValue(g + 1));
             const Genus target = i < m_plan.mappings.size() ? m_plan.mappings[i].targetGenus : row.source.genus;
             if (target < genus::Count) row.genusChoice->SetSelection(target);
             row.genusChoice->Bind(wxEVT_CHOICE, &InstallDialog::OnTargetGenusChoice, this);
@@ -72,7 +73,7 @@ void InstallDialog::RebuildTargetRows() {
     } else if (m_plan.fileSlotCount == 0 && !slots.empty()) {
         hint = "The genome will keep its original slots.";
     }
-    m_targetHint->SetLabel(hint);
+    m_targetHint->SetLabel(toWx(hint));
     m_targetHint->Show(!hint.empty());
 
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -103,7 +104,7 @@ void InstallDialog::FillTargetSlotChoice(std::size_t index, int preferredSlot) {
     for (const TargetSlotCandidate& c : candidates) {
         std::string occupant;
         if (!c.isFree && grid.at(target, c.slot)) occupant = displayNameOf(*grid.at(target, c.slot));
-        row.slotChoice->Append(utf8ToWx(targetSlotItemText(c, occupant)), clientValue(c.slot + 1));
+        row.slotChoice->Append(toWx(targetSlotItemText(c, occupant)), clientValue(c.slot + 1));
     }
     const int own = target == row.source.genus ? row.source.slot : -1;
     const int pick = chooseTargetSlot(candidates, previous, preferredSlot, own);

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/dialog_helpers.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
 // For static texts, which would take "&" as a mnemonic. Package file names need not be UTF-8.
-inline wxString wxLabel(const std::string& text) { return wxControl::EscapeMnemonics(utf8ToWx(text)); }
+inline wxString wxLabel(const std::string& text) { return wxControl::EscapeMnemonics(toWx(text)); }
 
 inline void* clientValue(int value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
 inline int clientInt(void* data) { return static_cast<int>(reinterpret_cast<std::intptr_t>(data)); }

@@ -12,6 +12,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "formats/breed_file_name.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -98,7 +99,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
         row.referencedOnly = found.referencedOnly.count({source.genus, source.slot}) != 0;
         const std::string text = genusName(source.genus) + " " + slotDisplayText(source.slot) +
                                  (row.referencedOnly ? " (?) ->" : " ->");
-        row.label = new wxStaticText(box, wxID_ANY, wxString::FromUTF8(text));
+        row.label = new wxStaticText(box, wxID_ANY, toWx(text));
         const int id = static_cast<int>(i);
         row.genusChoice = new wxChoice(box, ID_ReslotTargetGenus + id, wxDefaultPosition, wxSize(100, -1));
         for (int g = 0; g < genus::Count; ++g) row.genusChoice->Append(genusNames[g], asClientData(g + 1));
@@ -171,7 +172,7 @@ void ReslotDialog::FillSlotChoice(std::size_t row) {
                                                     r.referencedOnly, previous, taken);
     r.slotChoice->Clear();
     for (const SlotChoiceItem& item : fill.items)
-        r.slotChoice->Append(wxString::FromUTF8(item.label), asClientData(item.slot + 1));
+        r.slotChoice->Append(toWx(item.label), asClientData(item.slot + 1));
     if (fill.selection >= 0) r.slotChoice->SetSelection(fill.selection);
 }
 

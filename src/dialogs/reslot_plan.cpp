@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
 #include "formats/remap_file_name.h"
@@ -125,8 +126,9 @@ std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey p
         for (const GenomeFileEntry& extra : record->extraGenomes)
             plan.push_back({extra.fileName, extra.inDS ? "DS Genetics" : "C3 Genetics", "modify", ""});
     }
+    const std::vector<GenusSlotMapping> moving = movingMappings(mappings);
     for (const auto& [file, folder] : facts.breedFiles) {
-        std::string renamed = remapBreedFileNameOnly(file, mappings);
+        std::string renamed = remapBreedFileNameOnly(file, moving);
         if (renamed != file) plan.push_back({file, folder, "rename", std::move(renamed)});
     }
     for (const AgentFileEntry& agent : cell->agentFiles) plan.push_back({agent.fileName, "My Agents", "modify", ""});
@@ -144,16 +146,19 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
                               const std::vector<GenusSlotMapping>& mappings, const ExportReferences& exports) {
     const std::vector<SlotKey> moved = movedSources(mappings);
     if (moved.empty()) return "Choose a new destination for at least one slot.";
-    const std::size_t genomes =
-        (primary.dsGenome.empty() ? 0 : 1) + (primary.c3Genome.empty() ? 0 : 1) + primary.extraGenomes.size();
+    // The plan lists the genomes of the linked slots' breeds too, and the run changes them all.
+    std::set<std::pair<std::string, std::string>> genomeFiles;
     std::size_t sprites = 0, attachments = 0;
     for (const ReslotPlanEntry& entry : plan) {
+        if (entry.action == "modify" && entry.folder.ends_with("Genetics"))
+            genomeFiles.insert({entry.folder, toLowerAscii(entry.file)});
         if (entry.action != "rename") continue;
         if (entry.folder.find("Body Data") != std::string::npos)
             ++attachments;
         else
             ++sprites;
     }
+    const std::size_t genomes = genomeFiles.size();
     std::string text;
     if (genomes > 0) text += countLine(genomes, "Genome modified: 1", "Genomes modified: ") + "\n";
     if (sprites > 0) text += countLine(sprites, "Sprite renamed: 1", "Sprites renamed: ") + "\n";

@@ -9,6 +9,7 @@
 
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/reslot_dialog.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -27,12 +28,12 @@ void ReslotDialog::UpdatePreview() {
     const std::vector<ReslotPlanEntry> plan = BuildFilePlan();
     const std::vector<GenusSlotMapping> mappings = GetMappings();
     ExportReferences exports{m_exportRefs, m_exportsUnreadable};
-    m_summaryLabel->SetLabel(wxControl::EscapeMnemonics(utf8ToWx(reslotSummaryText(*record, plan, mappings, exports))));
+    m_summaryLabel->SetLabel(wxControl::EscapeMnemonics(toWx(reslotSummaryText(*record, plan, mappings, exports))));
 
     if (m_filesPane) {
         for (wxWindow* child : m_filesPane->GetPane()->GetChildren()) {
             if (auto* text = wxDynamicCast(child, wxTextCtrl)) {
-                text->SetValue(utf8ToWx(reslotFileListText(plan)));
+                text->SetValue(toWx(reslotFileListText(plan)));
                 break;
             }
         }
@@ -49,7 +50,7 @@ void ReslotDialog::UpdatePreview() {
         m_messageLabel->SetLabel("There aren't enough free slots for this breed.\nChoose another target genus.");
     } else if (!movedSources(mappings).empty()) {
         const std::vector<std::string> warnings = reslotPreviewWarnings(grid, {m_genus, m_slot}, mappings, m_folderFacts);
-        m_messageLabel->SetLabel(wxControl::EscapeMnemonics(utf8ToWx(joinWarningTexts(warnings))));
+        m_messageLabel->SetLabel(wxControl::EscapeMnemonics(toWx(joinWarningTexts(warnings))));
         WrapLabel(m_messageLabel, 460);
         enable = true;
     } else {

@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_helpers.h"
 #include "plan/slot_mappings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -50,7 +51,7 @@ std::string reslotFailureText(const ReslotResult& result) {
     text += "\n";
     for (std::size_t i = 0; i < result.failures.size() && i < ListedFailures; ++i) {
         const FileFailure& f = result.failures[i];
-        text += "\n- " + f.name + " (" + f.folder + "): " + f.message;
+        text += "\n- " + f.name + " (" + folderLabelOfKey(f.folder) + "): " + f.message;
     }
     if (result.failures.size() > ListedFailures)
         text += "\n... and " + std::to_string(result.failures.size() - ListedFailures) + " more";
@@ -81,7 +82,7 @@ void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<
     if (warnings.empty()) return;
     // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
     auto* label =
-        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(utf8ToWx(warningBulletLines(warnings))));
+        new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(warningBulletLines(warnings))));
     label->SetForegroundColour(wxColour(160, 80, 0));
     WrapLabel(label, 460);
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -99,12 +100,6 @@ std::string renamedFilesText(const ReslotResult& result) {
         text += "  " + file.oldName + " -> " + file.currentName + "\n";
     }
     return text;
-}
-
-std::string folderLabelOfKey(std::string_view key) {
-    if (key.empty() || key.find('/') != std::string_view::npos) return std::string(key);
-    if (key.substr(0, 3) == "C3_") return "C3/" + std::string(key.substr(3));
-    return "DS/" + std::string(key);
 }
 
 }  // namespace qv

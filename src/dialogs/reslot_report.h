@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/genus.h"
+#include "records/folder_keys.h"
 #include "records/operation_result.h"
 
 class wxSizer;
@@ -46,7 +47,5 @@ std::string warningBulletLines(const std::vector<std::string>& warnings);
 void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<std::string>& warnings);
 // The renamed files, a "[folder]" section for every change of folder.
 std::string renamedFilesText(const ReslotResult& result);
-// "DS/Images" for the folder key "Images", "C3/Body Data" for "C3_Body Data"; a label stays as it is.
-std::string folderLabelOfKey(std::string_view key);
 
 }  // namespace qv

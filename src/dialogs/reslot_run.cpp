@@ -18,6 +18,7 @@
 #include "formats/saved_world_scan.h"
 #include "reslot/breed_reslotter.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -50,7 +51,7 @@ bool ReslotDialog::RunReslot() {
     for (const ReslotRow& row : m_rows) choices.push_back(choiceOf(row));
     const ReslotRowCheck check = checkReslotRows(choices);
     if (!check.proceed) {
-        if (!check.message.empty()) wxMessageBox(wxString::FromUTF8(check.message), "Error", wxOK | wxICON_ERROR);
+        if (!check.message.empty()) wxMessageBox(toWx(check.message), "Error", wxOK | wxICON_ERROR);
         return false;
     }
     const std::vector<GenusSlotMapping> mappings = GetMappings();
@@ -83,7 +84,7 @@ bool ReslotDialog::RunReslot() {
                                              m_mainFrame->m_slotGrid, ProgressCallback{}, m_updateWorldGenomes);
     }
     if (!result.success) {
-        wxMessageBox(utf8ToWx(reslotFailureText(result)), "Error", wxOK | wxICON_ERROR);
+        wxMessageBox(toWx(reslotFailureText(result)), "Error", wxOK | wxICON_ERROR);
         return false;
     }
     ShowReslotComplete(this, result);
@@ -94,7 +95,7 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
     wxDialog dialog(parent, wxID_ANY, "Reslot Complete", wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&dialog, wxID_ANY, wxString::FromUTF8(reslotCompletionSummary(result))), 0, wxALL, 10);
+    sizer->Add(new wxStaticText(&dialog, wxID_ANY, toWx(reslotCompletionSummary(result))), 0, wxALL, 10);
     AddReslotWarningsLabel(&dialog, sizer, result.warnings);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using this breed.");
     restart->SetForegroundColour(*wxRED);
@@ -102,7 +103,7 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
     if (!result.movedFiles.empty()) {
         auto* pane = new wxCollapsiblePane(&dialog, wxID_ANY, "Show renamed files...");
         auto* paneSizer = new wxBoxSizer(wxVERTICAL);
-        paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, utf8ToWx(renamedFilesText(result)), wxDefaultPosition,
+        paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, toWx(renamedFilesText(result)), wxDefaultPosition,
                                       wxSize(400, 200), wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL),
                        1, wxEXPAND | wxALL, 5);
         pane->GetPane()->SetSizer(paneSizer);

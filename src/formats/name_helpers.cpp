@@ -68,6 +68,8 @@ void addToSlotInventory(SlotInventory& inventory, std::string_view name) {
     } else if (e == ".c16" || e == ".s32") {
         entry.spriteRegions.insert(*region);
         entry.spriteParts.insert(letter);
+    } else {
+        entry.s16Parts.insert(letter);
     }
 }
 

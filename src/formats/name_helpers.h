@@ -40,6 +40,7 @@ struct SlotInventoryEntry {
     std::size_t fileCount = 0;             // every breed file name added, overlays and ".s16" included
     std::set<char> spriteParts;            // lower-case letters a-q of those sprites
     std::set<char> bodyDataParts;          // lower-case letters a-q of those ".att" files
+    std::set<char> s16Parts{};             // lower-case letters a-q of ".s16" sprites, which give no region
     bool operator==(const SlotInventoryEntry&) const = default;
 };
 using SlotInventory = std::map<SlotKey, SlotInventoryEntry>;

@@ -1,6 +1,7 @@
 #include "formats/remap_file_name.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
@@ -49,6 +50,13 @@ RemappedFileName remapBreedFileName(std::string_view name, const std::vector<Gen
 
 std::string remapBreedFileNameOnly(std::string_view name, const std::vector<GenusSlotMapping>& mappings) {
     return remapBreedFileName(name, mappings).name;
+}
+
+std::vector<GenusSlotMapping> movingMappings(const std::vector<GenusSlotMapping>& mappings) {
+    std::vector<GenusSlotMapping> moving;
+    std::copy_if(mappings.begin(), mappings.end(), std::back_inserter(moving),
+                 [](const GenusSlotMapping& m) { return !m.isIdentity(); });
+    return moving;
 }
 
 std::string remapGalleryName(std::string_view name, const std::vector<GenusSlotMapping>& mappings) {

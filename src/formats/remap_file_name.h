@@ -20,6 +20,9 @@ struct RemappedFileName {
 // Uses the first mapping whose source is the name's (genus, slot); the mappings' regions play no part.
 RemappedFileName remapBreedFileName(std::string_view name, const std::vector<GenusSlotMapping>& mappings);
 std::string remapBreedFileNameOnly(std::string_view name, const std::vector<GenusSlotMapping>& mappings);
+// The entries whose target differs from their source. A reslot rewrites through these only: an
+// entry that stays in place moves nothing, not even a slot letter written in upper case.
+std::vector<GenusSlotMapping> movingMappings(const std::vector<GenusSlotMapping>& mappings);
 // For a sprite gallery name that may lack its extension (".c16" is assumed then).
 std::string remapGalleryName(std::string_view name, const std::vector<GenusSlotMapping>& mappings);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -248,10 +249,11 @@ struct FolderPlacement {
         if (ds.resourceFiles.empty()) return;
         const std::string eggName = firstEggName(read.blocks);
         const bool hasEgg = hasEggBlock(read.blocks);
-        if (!writeAgent(result, writer, read.blocks, working, plan, ds, agentName)) return;
-        collector.files.push_back({agentName, "My Agents"});
+        std::string written;
+        if (!writeAgent(result, writer, read.blocks, working, plan, ds, agentName, written)) return;
+        collector.files.push_back({written, "My Agents"});
         if (hasEgg) {
-            collector.agentFiles.push_back({agentName, eggName, true, true});
+            collector.agentFiles.push_back({written, eggName, true, true});
             if (collector.eggName.empty()) collector.eggName = eggName;
         }
         if (read.truncated) {
@@ -260,6 +262,20 @@ struct FolderPlacement {
         }
     }
 };
+
+// Two agents of one name in different sub-folders would both be written to one file in My Agents.
+bool refuseSameAgentNames(InstallResult& result, const std::vector<fs::Path>& agents, const fs::Path& root) {
+    std::map<std::string, const fs::Path*> byName;
+    for (const fs::Path& agent : agents) {
+        const auto [known, added] = byName.emplace(toLowerAscii(lastComponent(agent)), &agent);
+        if (added) continue;
+        result.message = "Two agent files in this package would both be saved in My Agents as '" +
+                         lastComponent(agent) + "': " + known->second->lexically_relative(root).string() + " and " +
+                         agent.lexically_relative(root).string() + ". Remove one of them and install again.";
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -345,7 +361,9 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
                                 const std::vector<GenusSlotMapping>& mappings, const ProgressCallback& progress,
                                 bool installCreatures) {
     InstallResult& result = run.result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
+        refuseUnreadableRecord(result, backup, mappings))
+        return result;
 
     report(progress, "Parsing PRAY file...", 0);
     PrayReadResult read = readPrayFile(source);
@@ -363,7 +381,8 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
 
     std::vector<GenusSlotMapping> working;
     if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
-    if (!applyConflict(result, checkMyAgentsConflict(source, ds, grid, mappings, backup))) return result;
+    const MyAgentsConflict conflict = checkMyAgentsConflict(source, ds, grid, mappings, backup);
+    if (!applyConflict(result, conflict)) return result;
     FileRenameTable plan;
     if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
 
@@ -391,14 +410,15 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
         result.warnings.push_back(sourceName +
                                   " could not be saved because My Agents is not configured. The breed was installed "
                                   "without an egg agent.");
-    } else if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName)) {
-        collector.files.push_back({sourceName, "My Agents"});
-        if (hasEgg) primary.agentFiles.push_back({sourceName, eggName, true, true});
+    } else if (std::string written; writeAgent(result, writer, read.blocks, working, plan, ds, sourceName, written)) {
+        collector.files.push_back({written, "My Agents"});
+        if (hasEgg) primary.agentFiles.push_back({written, eggName, true, true});
         if (read.truncated) {
             std::string text = checkEggDependencies(sourceName, read.blocks, ds, c3);
             if (!text.empty()) result.warnings.push_back(std::move(text));
         }
     }
+    noteKeptAgentBackup(result, writer, conflict);
 
     if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
     run.committed = true;
@@ -412,15 +432,26 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
                                      const std::vector<VariantGroup>& groups, const fs::Path& openedSource,
                                      bool installCreatures) {
     InstallResult& result = run.result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup)) return result;
+    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
+        refuseUnreadableRecord(result, backup, mappings))
+        return result;
 
     report(progress, "Scanning files...", 0);
+    // One listing serves every step, so that planning and placement take the same files.
+    const PackageFolderFiles files = listPackageFolder(folder);
+    if (!files.error.empty()) {
+        result.message = "Could not read the entire package (" + files.error + "). Nothing was installed.";
+        return result;
+    }
+    if (!ds.resourceFiles.empty() && refuseSameAgentNames(result, files.agents, folder)) return result;
     const VariantSelection selection = applyVariantChoices(groups.empty() ? analyzeSourceFolder(folder) : groups);
     std::vector<GenusSlotMapping> working;
-    if (!planRegions(result, folderRegionsBySlot(folder, selection), mappings, working)) return result;
-    if (!applyConflict(result, checkMyAgentsConflicts(folder, ds, grid, mappings, backup))) return result;
+    if (!planRegions(result, folderRegionsBySlot(folder, files, selection), mappings, working)) return result;
+    const MyAgentsConflict conflict = checkMyAgentsConflicts(files.agents, ds, grid, mappings, backup);
+    if (!applyConflict(result, conflict)) return result;
     FileRenameTable plan;
-    if (!planNames(result, folderGenomeNames(folder, selection), ds, c3, mappings, backup, plan)) return result;
+    if (!planNames(result, folderGenomeNames(folder, files, selection), ds, c3, mappings, backup, plan))
+        return result;
 
     report(progress, "Installing files...", 1);
     fs::Path backupFolder;
@@ -428,39 +459,11 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
     InstallWriter& writer = run.openWriter(backupFolder);
     InstalledFiles collector;
 
-    std::error_code ec;
-    std::string walkError;
-    const std::vector<fs::WalkEntry> entries = fs::walkRecursive(folder, ec, [&](const fs::Path&, std::error_code e) {
-        if (walkError.empty()) walkError = e.message();
-    });
-    if (ec && walkError.empty()) walkError = ec.message();
-    if (!walkError.empty()) {
-        result.message = "Could not read the entire package (" + walkError + "). Nothing was installed.";
-        return result;
-    }
-    std::vector<fs::Path> agents, loose;
-    for (const fs::WalkEntry& entry : entries) {
-        bool regular = entry.type == fs::FileType::regular;
-        if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
-            entry.type == fs::FileType::none) {
-            std::error_code statusError;
-            // A link counts only when it stays inside the package.
-            regular = fs::status(entry.path, statusError).isRegular() && !statusError &&
-                      resolvesWithinFolder(folder, entry.path);
-        }
-        if (!regular) continue;
-        const std::string lower = toLowerAscii(lastComponent(entry.path));
-        const std::size_t dot = lower.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
-        (isAgentExtension(extension) ? agents : loose).push_back(entry.path);
-    }
-    std::sort(agents.begin(), agents.end());
-    std::sort(loose.begin(), loose.end());
-
     FolderPlacement placement{result,    writer, collector,        ds, c3, working, plan,
                               selection, folder, installCreatures, {}, {}};
-    for (const fs::Path& file : loose) placement.looseFile(file);
-    for (const fs::Path& file : agents) placement.agentFile(file);
+    for (const fs::Path& file : files.loose) placement.looseFile(file);
+    for (const fs::Path& file : files.agents) placement.agentFile(file);
+    noteKeptAgentBackup(result, writer, conflict);
     result.genomesInstalled = collector.genomeNames.size();
 
     report(progress, "Updating slot grid...", 2);
@@ -487,7 +490,7 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
         result.message = "My Agents directory not found";
         return result;
     }
-    if (refuseRecordFolder(result, backup)) return result;
+    if (refuseRecordFolder(result, backup) || refuseUnreadableRecord(result, backup, mappings)) return result;
     PrayReadResult read = readPrayFile(source);
     if (!read.ok) {
         result.message = "Failed to parse agent file: " + read.error;
@@ -502,7 +505,8 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
 
     std::vector<GenusSlotMapping> working;
     if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
-    if (!applyConflict(result, checkMyAgentsConflict(source, ds, grid, mappings, backup))) return result;
+    const MyAgentsConflict conflict = checkMyAgentsConflict(source, ds, grid, mappings, backup);
+    if (!applyConflict(result, conflict)) return result;
     FileRenameTable plan;
     if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
     fs::Path backupFolder;
@@ -521,14 +525,16 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
         return result;
     }
 
-    if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName)) {
+    std::string written;
+    if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName, written)) {
         result.filesInstalled = 1;
-        result.installedFiles.push_back({sourceName, "My Agents"});
+        result.installedFiles.push_back({written, "My Agents"});
         if (read.truncated) {
             std::string text = checkEggDependencies(sourceName, read.blocks, ds, c3);
             if (!text.empty()) result.warnings.push_back(std::move(text));
         }
     }
+    noteKeptAgentBackup(result, writer, conflict);
 
     std::vector<AppearanceGene> genes;
     bool known = false, mixed = false;
@@ -549,7 +555,7 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
     run.committed = true;
 
     const SlotKey primaryKey = mappings.front().target();
-    const AgentFileEntry agentEntry{sourceName, eggName, true, true};
+    const AgentFileEntry agentEntry{written, eggName, true, true};
     auto& cell = grid.at(primaryKey.first, primaryKey.second);
     if (!cell) {
         BreedInfo primary;
@@ -566,7 +572,7 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
         mergeInstalledBreed(grid, primary.genus, primary.slot, primary);
     } else {
         const bool listed = std::any_of(cell->agentFiles.begin(), cell->agentFiles.end(),
-                                        [&](const AgentFileEntry& a) { return a.fileName == sourceName; });
+                                        [&](const AgentFileEntry& a) { return a.fileName == written; });
         if (!listed) cell->agentFiles.push_back(agentEntry);
         for (const AppearanceGene& gene : genes) {
             const bool present =

@@ -39,6 +39,21 @@ bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup) {
     return true;
 }
 
+bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
+                            const std::vector<GenusSlotMapping>& mappings) {
+    if (backup.folder.empty() || mappings.empty()) return false;
+    const SlotKey primary = mappings.front().target();
+    InstallManifest record;
+    std::string reason;
+    if (readRecordFile(backup.folder, primary.first, primary.second, record, reason) != RecordFileState::Unreadable)
+        return false;
+    result.message = "Cannot install because " + unreadableRecordText(primary.first, primary.second, reason) +
+                     ". Installing would replace it, and with it the only way to put back the files its install "
+                     "replaced. Repair or remove " +
+                     manifestPath(backup.folder, primary.first, primary.second).string() + " and try again.";
+    return true;
+}
+
 bool planRegions(InstallResult& result, const SlotInventory& summary, const std::vector<GenusSlotMapping>& mappings,
                  std::vector<GenusSlotMapping>& working) {
     working = mappings;
@@ -55,9 +70,19 @@ bool applyConflict(InstallResult& result, const MyAgentsConflict& conflict) {
         result.message = std::move(error);
         return false;
     }
-    std::string warning = myAgentsReplacedWarning(conflict);
+    std::string warning = myAgentsReplacedWarning(conflict, false);
     if (!warning.empty()) result.warnings.push_back(std::move(warning));
     return true;
+}
+
+void noteKeptAgentBackup(InstallResult& result, const InstallWriter& writer, const MyAgentsConflict& conflict) {
+    const std::string unkept = myAgentsReplacedWarning(conflict, false);
+    if (unkept.empty() || writer.backupFolder().empty()) return;
+    const fs::Path copy = writer.backupFolder() / "My Agents" / conflict.fileName;
+    const auto& copies = writer.backupCopies();
+    if (std::find(copies.begin(), copies.end(), copy) == copies.end()) return;
+    for (std::string& warning : result.warnings)
+        if (warning == unkept) warning = myAgentsReplacedWarning(conflict, true);
 }
 
 bool planNames(InstallResult& result, const std::vector<std::string>& names, const GameDirectories& ds,
@@ -88,7 +113,8 @@ bool hasEggBlock(const std::vector<PrayBlock>& blocks) {
 
 bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBlock>& blocks,
                 const std::vector<GenusSlotMapping>& working, const FileRenameTable& plan, const GameDirectories& ds,
-                const std::string& agentName) {
+                const std::string& agentName, std::string& writtenName) {
+    writtenName = agentName;
     try {
         std::vector<std::string> tooLong;
         remapAgentArchive(blocks, working, &plan, tooLong);
@@ -98,7 +124,9 @@ bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBl
             return false;
         }
         const std::vector<PrayBlock>& rewritten = blocks;
-        return writer.writeFile(ds.resourceFiles, "My Agents", agentName,
+        // A file of that name in another case is written over under its own spelling.
+        writtenName = writer.actualName(ds.resourceFiles, agentName);
+        return writer.writeFile(ds.resourceFiles, "My Agents", writtenName,
                                 InstallWriter::atomically([&rewritten](const fs::Path& target, std::string&) {
                                     return writePrayFile(target, rewritten);
                                 }));

@@ -26,20 +26,27 @@ void report(const ProgressCallback& progress, const char* text, int step);
 std::string lastComponent(const fs::Path& path);
 bool refuseMappings(InstallResult& result, const std::vector<GenusSlotMapping>& mappings);
 bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup);
+// A record at the primary slot that is there but cannot be read whole would be replaced by this
+// install's: refused before anything is written.
+bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
+                            const std::vector<GenusSlotMapping>& mappings);
 // The working list gets the regions the package draws; the official-slot check reads the caller's list.
 bool planRegions(InstallResult& result, const SlotInventory& summary, const std::vector<GenusSlotMapping>& mappings,
                  std::vector<GenusSlotMapping>& working);
+// A replaced file that no breed claims is warned about here as replaced without a copy ...
 bool applyConflict(InstallResult& result, const MyAgentsConflict& conflict);
+// ... and, once the agent was written, the warning says a backup was kept when a copy of it exists.
+void noteKeptAgentBackup(InstallResult& result, const InstallWriter& writer, const MyAgentsConflict& conflict);
 bool planNames(InstallResult& result, const std::vector<std::string>& names, const GameDirectories& ds,
                const GameDirectories* c3, const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup,
                FileRenameTable& plan);
 std::string firstEggName(const std::vector<PrayBlock>& blocks);
 bool hasEggBlock(const std::vector<PrayBlock>& blocks);
 // Rewrites the agent for its new slots and writes it into My Agents; false when it was not written,
-// with the reason among the result's failures.
+// with the reason among the result's failures. writtenName: the name the file has in My Agents.
 bool writeAgent(InstallResult& result, InstallWriter& writer, std::vector<PrayBlock>& blocks,
                 const std::vector<GenusSlotMapping>& working, const FileRenameTable& plan, const GameDirectories& ds,
-                const std::string& agentName);
+                const std::string& agentName, std::string& writtenName);
 void takeGenus(bool& known, bool& mixed, Genus& genus, const GenomeInfo& info);
 void linkOnce(BreedInfo& breed, SlotKey key);
 void storeBreedName(Genus genus, std::uint8_t slot, const std::string& name);

@@ -132,7 +132,15 @@ bool commitInstall(InstallResult& result, InstallWriter& writer, const std::stri
     }
     if (policy.folder.empty()) return true;
 
-    InstallManifest record = readManifest(policy.folder, result.assignedGenus, result.assignedSlot);
+    InstallManifest record;
+    std::string reason;
+    // A record that cannot be read whole is never replaced: it is the only way back to the files
+    // its install replaced.
+    if (readRecordFile(policy.folder, result.assignedGenus, result.assignedSlot, record, reason) ==
+        RecordFileState::Unreadable) {
+        result.failures.push_back({sourceName, "", unreadableRecordText(result.assignedGenus, result.assignedSlot, reason)});
+        return rollBack(result, writer);
+    }
     if (record.incomplete)
         result.warnings.push_back(
             "The install record for this slot is incomplete. Some files may not be removed or restored correctly.");

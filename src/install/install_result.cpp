@@ -31,9 +31,10 @@ std::string myAgentsConflictError(const MyAgentsConflict& conflict) {
            ". Installing would overwrite it. If you're updating that breed, choose " + place + " as the destination.";
 }
 
-std::string myAgentsReplacedWarning(const MyAgentsConflict& conflict) {
+std::string myAgentsReplacedWarning(const MyAgentsConflict& conflict, bool backupKept) {
     if (!conflict.exists || conflict.ownedByTarget || conflict.ownedByBreed) return {};
-    return "An existing My Agents file named '" + conflict.fileName + "' was replaced. A backup was kept.";
+    return "An existing My Agents file named '" + conflict.fileName + "' was replaced." +
+           (backupKept ? " A backup was kept." : "");
 }
 
 std::string unreadableFileWarning(std::string_view name, std::string_view sourceName) {

@@ -67,7 +67,8 @@ bool genomePlanRenames(const FileRenameTable& plan, std::string_view name);
 
 // Each returns the empty text when there is nothing to report.
 std::string myAgentsConflictError(const MyAgentsConflict& conflict);
-std::string myAgentsReplacedWarning(const MyAgentsConflict& conflict);
+// backupKept: a copy of the replaced file stays in the backup folder.
+std::string myAgentsReplacedWarning(const MyAgentsConflict& conflict, bool backupKept);
 std::string unreadableFileWarning(std::string_view name, std::string_view sourceName);
 // Appends an indented line per name, at most five, then how many more there are.
 void appendNameList(std::string& text, const std::vector<std::string>& names);

@@ -210,14 +210,14 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const std::str
         return;
     }
     std::error_code ec;
-    fs::createDirectories(target.parent_path(), ec);
+    fs::createDirectories(target.parent_path(), ec, fs::Access::OwnerOnly);
     if (ec) {
         addIssue(issues, relText + " (" + ec.message() + ")", required);
         return;
     }
     // Written beside the target and renamed over it, so an earlier entry of the same path is
     // replaced as a whole and nothing is ever written through a link.
-    fs::ReplacementFile out(target, ".qvn-part");
+    fs::ReplacementFile out(target, ".qvn-part", fs::Access::OwnerOnly);
     if (!out.open(ec)) {
         addIssue(issues, relText + " (could not be written)", required);
         return;
@@ -292,7 +292,7 @@ void prepareArchive(const fs::Path& source, PreparedSource& out) {
     for (const fs::Path& archive : archives) {
         const fs::Path target = archive.parent_path() / archive.stem();
         std::error_code ec;
-        fs::createDirectories(target, ec);
+        fs::createDirectories(target, ec, fs::Access::OwnerOnly);
         if (ec) {
             addIssue(out.issues, fileNameOf(archive) + " (could not create extraction folder: " + ec.message() + ")",
                      true);
@@ -347,19 +347,19 @@ void prepareFolder(const fs::Path& source, PreparedSource& out) {
             return true;
         }
         if (type == fs::FileType::directory) {
-            fs::createDirectories(copy / rel, ec);
+            fs::createDirectories(copy / rel, ec, fs::Access::OwnerOnly);
             if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", true);
         } else if (isZipName(rel)) {
             const fs::Path target = copy / rel.parent_path() / rel.stem();
-            fs::createDirectories(target, ec);
+            fs::createDirectories(target, ec, fs::Access::OwnerOnly);
             if (ec)
                 addIssue(out.issues, rel.string() + " (could not create extraction folder: " + ec.message() + ")",
                          true);
             else if (!extractZip(e.path, target, out.issues, budget))
                 addIssue(out.issues, rel.string() + " (nested archive could not be opened)", true);
         } else {
-            fs::createDirectories((copy / rel).parent_path(), ec);
-            if (!ec) fs::copyFile(e.path, copy / rel, true, ec);
+            fs::createDirectories((copy / rel).parent_path(), ec, fs::Access::OwnerOnly);
+            if (!ec) fs::copyFile(e.path, copy / rel, true, ec, fs::Access::OwnerOnly);
             if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", isRequiredBreedFile(name));
         }
         return true;

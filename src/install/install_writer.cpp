@@ -15,15 +15,32 @@ constexpr std::string_view TempFolderPrefix = "qvn_install_";
 bool holdsTabOrLineBreak(std::string_view name) { return name.find_first_of("\t\n\r") != std::string_view::npos; }
 
 // Copies the file that is about to be replaced into folder / folderKey; empty on failure.
-std::string keepCopy(const fs::Path& target, const fs::Path& folder, const std::string& folderKey) {
+std::string keepCopy(const fs::Path& target, const fs::Path& folder, const std::string& folderKey,
+                     fs::Access access = fs::Access::Shared) {
     if (!isPlainFileName(folderKey)) return {};
     std::error_code ec;
     const fs::Path copyFolder = folder / folderKey;
-    fs::createDirectories(copyFolder, ec);
+    fs::createDirectories(copyFolder, ec, access);
     if (ec) return {};
     const fs::Path copy = copyFolder / target.filename();
-    if (!fs::copyFile(target, copy, true, ec)) return {};
+    if (!fs::copyFile(target, copy, true, ec, access)) return {};
     return copy.string();
+}
+
+// An install that kept no copy leaves no empty backup folder: only empty folders go, never a file.
+void removeEmptyBackupFolder(const fs::Path& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    for (const fs::DirEntry& entry : fs::listDirectory(folder, ec)) {
+        std::error_code ignored;
+        if (entry.type == fs::FileType::directory && isPlainFileName(entry.name)) {
+            std::vector<fs::DirEntry> inside = fs::listDirectory(folder / entry.name, ignored);
+            if (!ignored && inside.empty()) fs::remove(folder / entry.name, ignored);
+        }
+    }
+    if (ec) return;
+    std::vector<fs::DirEntry> left = fs::listDirectory(folder, ec);
+    if (!ec && left.empty()) fs::remove(folder, ec);
 }
 
 }  // namespace
@@ -33,6 +50,7 @@ InstallWriter::InstallWriter(fs::Path backupFolder, std::vector<FileFailure>& fa
 
 InstallWriter::~InstallWriter() {
     if (!tempFolder_.empty()) removeInstallTempFolder(tempFolder_);
+    removeEmptyBackupFolder(backupFolder_);
 }
 
 bool InstallWriter::refuse(const std::string& name, const std::string& folderKey, const std::string& reason) {
@@ -76,7 +94,7 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
             } else {
                 if (tempFolder_.empty()) tempFolder_ = makeInstallTempFolder();
                 if (tempFolder_.empty()) return refuse(name, folderKey, "could not back up the existing file");
-                tempBackup = keepCopy(target, tempFolder_, folderKey);
+                tempBackup = keepCopy(target, tempFolder_, folderKey, fs::Access::OwnerOnly);
                 if (tempBackup.empty()) return refuse(name, folderKey, "could not back up the existing file");
             }
             existedBefore = true;
@@ -239,7 +257,7 @@ fs::Path makeInstallTempFolder() {
     std::uniform_int_distribution<int> digits(100000, 999999);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const fs::Path candidate = systemTemp / (std::string(TempFolderPrefix) + std::to_string(digits(engine)));
-        if (fs::createDirectory(candidate, ec)) return candidate;
+        if (fs::createDirectory(candidate, ec, fs::Access::OwnerOnly)) return candidate;
         if (ec) return {};
     }
     return {};

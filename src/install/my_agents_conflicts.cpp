@@ -1,11 +1,11 @@
 #include "install/my_agents_conflicts.h"
 
-#include <functional>
 #include <optional>
 
 #include "base/text.h"
 #include "formats/name_helpers.h"
 #include "records/install_manifest.h"
+#include "records/package_files.h"
 #include "records/sha1.h"
 
 namespace qv {
@@ -18,34 +18,6 @@ bool isTarget(SlotKey key, const std::vector<GenusSlotMapping>& mappings) {
     for (const auto& m : mappings)
         if (m.target() == key) return true;
     return false;
-}
-
-// Depth first in listing order, links to folders not followed; false at the first error.
-bool walkAgentFiles(const fs::Path& folder, const std::function<bool(const fs::Path&)>& visit) {
-    std::error_code ec;
-    const std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
-    if (ec) return false;
-    for (const fs::DirEntry& entry : entries) {
-        const fs::Path path = folder / entry.name;
-        fs::FileType type = entry.type;
-        if (type == fs::FileType::none || type == fs::FileType::unknown) {
-            type = fs::symlinkStatus(path, ec).type;
-            if (ec) return false;
-        }
-        if (type == fs::FileType::directory) {
-            if (!walkAgentFiles(path, visit)) return false;
-            continue;
-        }
-        if (type == fs::FileType::symlink) {
-            // A link counts as what it points to, but only as a file.
-            if (!fs::status(path, ec).isRegular() || ec) continue;
-        } else if (type != fs::FileType::regular) {
-            continue;
-        }
-        if (!isAgentExtension(lowerExtension(entry.name))) continue;
-        if (!visit(path)) return true;
-    }
-    return true;
 }
 
 }  // namespace
@@ -137,22 +109,23 @@ MyAgentsConflict checkMyAgentsConflict(const fs::Path& agentFile, const GameDire
 
 MyAgentsConflict checkMyAgentsConflicts(const fs::Path& sourceFolder, const GameDirectories& ds, const SlotGrid& grid,
                                         const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup) {
+    return checkMyAgentsConflicts(listPackageFolder(sourceFolder).agents, ds, grid, mappings, backup);
+}
+
+MyAgentsConflict checkMyAgentsConflicts(const std::vector<fs::Path>& agentFiles, const GameDirectories& ds,
+                                        const SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
+                                        const BackupPolicy& backup) {
     const MyAgentsOwners owners = indexMyAgentsOwners(backup);
     // A file no breed claims is only replaced, so it must not hide a later agent that would
     // overwrite another breed's egg agent: only that refusal ends the walk early.
-    std::optional<MyAgentsConflict> foreign, unclaimed, ownTarget;
-    walkAgentFiles(sourceFolder, [&](const fs::Path& file) {
+    std::optional<MyAgentsConflict> unclaimed, ownTarget;
+    for (const fs::Path& file : agentFiles) {
         MyAgentsConflict answer = checkMyAgentsFile(file.filename().string(), ds, grid, mappings, owners);
-        if (!answer.exists) return true;
-        if (answer.ownedByBreed && !answer.ownedByTarget) {
-            foreign = std::move(answer);
-            return false;
-        }
+        if (!answer.exists) continue;
+        if (answer.ownedByBreed && !answer.ownedByTarget) return answer;
         auto& slot = answer.ownedByTarget ? ownTarget : unclaimed;
         if (!slot) slot = std::move(answer);
-        return true;
-    });
-    if (foreign) return *foreign;
+    }
     if (unclaimed) return *unclaimed;
     return ownTarget ? *ownTarget : MyAgentsConflict{};
 }

@@ -43,5 +43,9 @@ MyAgentsConflict checkMyAgentsConflict(const fs::Path& agentFile, const GameDire
 // target, else the first collision with its own targets, else no conflict.
 MyAgentsConflict checkMyAgentsConflicts(const fs::Path& sourceFolder, const GameDirectories& ds, const SlotGrid& grid,
                                         const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup);
+// The same for the agent files of a folder listed once (listPackageFolder).
+MyAgentsConflict checkMyAgentsConflicts(const std::vector<fs::Path>& agentFiles, const GameDirectories& ds,
+                                        const SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
+                                        const BackupPolicy& backup);
 
 }  // namespace qv

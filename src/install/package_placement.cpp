@@ -98,11 +98,10 @@ std::uint64_t placePackageFiles(const std::vector<PrayBlock>& blocks, const std:
             targetName = applyRenameTable(plan, name);
             const GenomeInfo rewritten = parseGenome(data);
             if (rewritten.ok) noteGenus(collector, rewritten);
-            if (destination.empty()) continue;
+            // Without a Genetics folder the write fails and the install rolls back, as for a loose genome.
         } else if (kind == ".gno") {
             destination = ds.genetics;
             targetName = applyRenameTable(plan, name);
-            if (destination.empty()) continue;
         } else if (!kind.empty() && (isSpriteExtension(kind) || kind == ".att")) {
             if (isReservedSlotFile(name)) {
                 reservedFF.push_back(name);
@@ -137,7 +136,8 @@ std::uint64_t placePackageFiles(const std::vector<PrayBlock>& blocks, const std:
             }
         }
 
-        const std::string folderKey = folderKeyOf(destination, ds, lower);
+        const std::string folderKey =
+            kind == ".gen" || kind == ".gno" ? std::string("Genetics") : folderKeyOf(destination, ds, lower);
         targetName = writer.prepareName(destination, targetName);
         if (!writer.writeBytes(destination, folderKey, targetName, data)) continue;
         ++count;
@@ -156,9 +156,11 @@ bool installCreatureFile(const std::vector<PrayBlock>& blocks, const std::string
     const InstallWriter::Writer prayWriter = [&rewritten](const fs::Path& target, std::string&) {
         return writePrayFile(target, rewritten);
     };
-    if (!writer.writeFile(ds.exportedCreatures, "My Creatures", name, prayWriter)) return false;
-    collector.files.push_back({name, "My Creatures"});
-    collector.creatureNames.push_back(name);
+    // A file of that name in another case is written over under its own spelling.
+    const std::string written = writer.actualName(ds.exportedCreatures, name);
+    if (!writer.writeFile(ds.exportedCreatures, "My Creatures", written, prayWriter)) return false;
+    collector.files.push_back({written, "My Creatures"});
+    collector.creatureNames.push_back(written);
     return true;
 }
 

@@ -8,16 +8,26 @@
 namespace qv {
 namespace {
 
+// A region whose only sprites are ".s16" ones: the mappings give it no new slot, so its genes
+// keep the package's own slot.
+bool hasOnlyS16Sprites(const SlotInventoryEntry& entry, BodyRegion r) {
+    if (entry.spriteRegions.contains(r)) return false;
+    for (char c : partLettersOfRegion(r))
+        if (entry.s16Parts.contains(c)) return true;
+    return false;
+}
+
 // The gene regions of a slot the package serves with files, or nothing for any other slot.
 const SlotInventoryEntry* servedEntry(const PackageSourceSlot& s, const SlotInventory& inventory) {
     if (s.geneCount == 0) return nullptr;
     const auto found = inventory.find({s.genus, s.slot});
     if (found == inventory.end()) return nullptr;
     const SlotInventoryEntry& entry = found->second;
-    if (entry.spriteRegions.empty() && entry.bodyDataRegions.empty()) return nullptr;
+    if (entry.spriteRegions.empty() && entry.bodyDataRegions.empty() && entry.s16Parts.empty()) return nullptr;
     if (s.regions.empty()) return &entry;
     for (BodyRegion r : s.regions)
-        if (entry.spriteRegions.contains(r) || entry.bodyDataRegions.contains(r)) return &entry;
+        if (entry.spriteRegions.contains(r) || entry.bodyDataRegions.contains(r) || hasOnlyS16Sprites(entry, r))
+            return &entry;
     return nullptr;
 }
 
@@ -58,7 +68,9 @@ std::vector<std::string> missingSpriteWarnings(const std::vector<PackageSourceSl
         if (!entry) continue;
         std::set<char> missing;
         for (BodyRegion r : s.regions) {
-            if (!entry->spriteRegions.contains(r)) continue;
+            // With attachments the other warning already names the region.
+            const bool s16Only = hasOnlyS16Sprites(*entry, r) && !entry->bodyDataRegions.contains(r);
+            if (!entry->spriteRegions.contains(r) && !s16Only) continue;
             for (char c : partLettersOfRegion(r))
                 if (!isOptionalPart(c) && !entry->spriteParts.contains(c)) missing.insert(c);
         }

@@ -80,6 +80,12 @@ std::vector<BreedFileFolder> breedFileFolders(const GameDirectories& ds, const G
     return out;
 }
 
+std::string folderLabelOfKey(std::string_view key) {
+    if (key.empty() || key.find('/') != std::string_view::npos) return std::string(key);
+    if (key.starts_with(kC3Prefix)) return "C3/" + std::string(key.substr(kC3Prefix.size()));
+    return "DS/" + std::string(key);
+}
+
 std::string joinNames(const std::vector<std::string>& names) {
     constexpr std::size_t kShown = 6;
     std::string out;

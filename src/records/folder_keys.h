@@ -36,6 +36,10 @@ std::vector<BreedFileFolder> breedFileFolders(const GameDirectories& ds, const G
 // Appends the row unless its folder path is empty.
 void addBreedFileFolder(std::vector<BreedFileFolder>& folders, BreedFileFolder folder);
 
+// The label a report shows for a folder key: "Images" is "DS/Images", "C3_Genetics" is "C3/Genetics".
+// A label (it holds a "/") and the empty text are returned as they are.
+std::string folderLabelOfKey(std::string_view key);
+
 // "a, b, c" for up to six names; beyond that the first six and ", and N more".
 std::string joinNames(const std::vector<std::string>& names);
 

@@ -3,6 +3,7 @@
 #include "base/decimal_pair.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "formats/breed_file_name.h"
 
 namespace qv {
 
@@ -53,8 +54,9 @@ bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& record
     }
     if (!isPlainFileName(rec.name)) return false;
     if (!rec.installedName.empty() && !isPlainFileName(rec.installedName)) return false;
-    if (!rec.backupPath.empty() && !isWithinFolder(recordsRoot, fs::Path(rec.backupPath))) return false;
-    return true;
+    // Judged on resolved paths: the records reached through a link are the same records, and a
+    // link inside them that points elsewhere does not count as inside.
+    return rec.backupPath.empty() || resolvesWithinFolder(recordsRoot, fs::Path(rec.backupPath));
 }
 
 void appendField(std::string& out, std::string_view value) {
@@ -106,6 +108,10 @@ bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot,
     return fs::replaceFile(path, manifestText(manifest), ec);
 }
 
+bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec) {
+    return fs::writeNewFile(path, manifestText(manifest), ec);
+}
+
 InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot) {
     InstallManifest m;
     fs::Path path = manifestPath(recordsRoot, genus, slot);
@@ -130,6 +136,8 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
     std::uint32_t expected = 0;
     while (nextLine(line)) {
         if (line.empty()) continue;
+        // Only lines the writer would write again from the record count as taken in.
+        bool taken = true;
         std::vector<std::string_view> f = splitTabs(line);
         const std::string_view key = f[0];
         if (key == "filecount") {
@@ -141,32 +149,61 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
         } else if ((key == "primary" || key == "slot") && f.size() >= 3) {
             int g = parseSmallDecimal(f[1]);
             int s = parseSmallDecimal(f[2]);
-            if (!validPair(g, s)) continue;
-            if (key == "primary") {
+            taken = validPair(g, s);
+            if (taken && key == "primary") {
                 m.hasPrimary = true;
                 m.primaryGenus = static_cast<Genus>(g);
                 m.primarySlot = static_cast<std::uint8_t>(s);
-            } else {
+            } else if (taken) {
                 m.slots.insert({static_cast<Genus>(g), static_cast<std::uint8_t>(s)});
             }
         } else if (key == "map" && f.size() >= 5) {
             int sg = parseSmallDecimal(f[1]), ss = parseSmallDecimal(f[2]);
             int tg = parseSmallDecimal(f[3]), ts = parseSmallDecimal(f[4]);
-            if (!validPair(sg, ss) || !validPair(tg, ts)) continue;
-            GenusSlotMapping g;
-            g.sourceGenus = static_cast<Genus>(sg);
-            g.sourceSlot = static_cast<std::uint8_t>(ss);
-            g.targetGenus = static_cast<Genus>(tg);
-            g.targetSlot = static_cast<std::uint8_t>(ts);
-            m.mappings.push_back(g);
+            taken = validPair(sg, ss) && validPair(tg, ts);
+            if (taken) {
+                GenusSlotMapping g;
+                g.sourceGenus = static_cast<Genus>(sg);
+                g.sourceSlot = static_cast<std::uint8_t>(ss);
+                g.targetGenus = static_cast<Genus>(tg);
+                g.targetSlot = static_cast<std::uint8_t>(ts);
+                m.mappings.push_back(g);
+            }
         } else if (key == "file" && f.size() >= 4) {
             InstalledFileRecord rec;
-            if (readFileLine(f, recordsRoot, rec)) m.files.push_back(std::move(rec));
+            taken = readFileLine(f, recordsRoot, rec);
+            if (taken) m.files.push_back(std::move(rec));
+        } else {
+            // An unknown key, or a known one with too few fields.
+            taken = key == "source" || key == "installed";
         }
+        if (!taken) m.linesDropped = true;
     }
     m.loaded = true;
     m.incomplete = haveCount && expected != m.files.size();
     return m;
+}
+
+RecordFileState readRecordFile(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, InstallManifest& manifest,
+                               std::string& reason) {
+    manifest = {};
+    reason.clear();
+    fs::Path path = manifestPath(recordsRoot, genus, slot);
+    if (path.empty()) return RecordFileState::Absent;
+    std::error_code ec;
+    bool there = fs::symlinkStatus(path, ec).exists();
+    if (ec) {
+        reason = ec.message();
+        return RecordFileState::Unreadable;
+    }
+    if (!there) return RecordFileState::Absent;
+    manifest = readManifest(recordsRoot, genus, slot);
+    return manifest.loaded && !manifest.linesDropped ? RecordFileState::Whole : RecordFileState::Unreadable;
+}
+
+std::string unreadableRecordText(Genus genus, std::uint8_t slot, const std::string& reason) {
+    return "the install record for " + genusName(genus) + " " + slotDisplayText(slot) + " could not be read" +
+           (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 std::vector<SlotKey> listManifests(const fs::Path& recordsRoot) {

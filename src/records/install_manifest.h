@@ -29,6 +29,9 @@ struct InstalledFileRecord {
 struct InstallManifest {
     bool loaded = false;
     bool incomplete = false;
+    // Some lines were left out (unknown, malformed, or naming paths outside their folders): the
+    // record must not be rewritten from this read, or they would be lost.
+    bool linesDropped = false;
     std::string source;
     std::string installed;
     std::vector<InstalledFileRecord> files;
@@ -46,10 +49,22 @@ fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slo
 
 // True when the file is in place. Writes no message.
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+// Writes the manifest text into a new file at path (created exclusively, never over anything).
+bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);
 
 // Never fails: a missing, unreadable or foreign file gives loaded == false. A "file" line whose
 // names are not plain file names, or whose backup copy lies outside recordsRoot, is skipped.
 InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+
+// What stands at a record's place. Unreadable: a file that is there but could not be read whole
+// (a status or read error, a foreign header, dropped lines); writing over it would lose what it
+// says, and with it the way to put back the files its install replaced.
+enum class RecordFileState : std::uint8_t { Absent, Whole, Unreadable };
+// Reads the record into manifest; reason gets the system's message when the file's status failed.
+RecordFileState readRecordFile(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, InstallManifest& manifest,
+                               std::string& reason);
+// "the install record for <Genus> <slot label> could not be read", with " (reason)" when reason is set.
+std::string unreadableRecordText(Genus genus, std::uint8_t slot, const std::string& reason);
 
 // The (genus, slot) of every manifest file, in folder order; probes every slot when the folder
 // cannot be listed.

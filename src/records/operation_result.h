@@ -35,6 +35,7 @@ struct BreedOperationResult {
     std::vector<FileFailure> failures;
     std::vector<std::string> warnings;  // also the notes a delete's staged removals add
     std::vector<fs::Path> backups;      // every copy made in the backup folder, in order
+    std::vector<fs::Path> updatedGenomeFiles;  // a reslot's changed genomes, each once
     std::vector<fs::Path> updatedAgentFiles;
     std::vector<fs::Path> updatedExportFiles;
     std::vector<fs::Path> updatedWorldFiles;

@@ -1,5 +1,9 @@
 #include "records/package_files.h"
 
+#include <algorithm>
+
+#include "base/paths.h"
+#include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
 #include "formats/genome.h"
@@ -62,6 +66,33 @@ bool forEachRegularFile(const fs::Path& folder, const std::function<void(const f
         return false;
     }
     return true;
+}
+
+bool isTakenPackageFile(const fs::WalkEntry& entry, const fs::Path& root) {
+    if (entry.type == fs::FileType::regular) return true;
+    if (entry.type != fs::FileType::symlink && entry.type != fs::FileType::unknown && entry.type != fs::FileType::none)
+        return false;
+    std::error_code ec;
+    return fs::status(entry.path, ec).isRegular() && !ec && resolvesWithinFolder(root, entry.path);
+}
+
+PackageFolderFiles listPackageFolder(const fs::Path& root) {
+    PackageFolderFiles files;
+    std::error_code ec;
+    const std::vector<fs::WalkEntry> entries = fs::walkRecursive(root, ec, [&](const fs::Path&, std::error_code e) {
+        if (files.error.empty()) files.error = e.message();
+    });
+    if (ec && files.error.empty()) files.error = ec.message();
+    for (const fs::WalkEntry& entry : entries) {
+        if (!isTakenPackageFile(entry, root)) continue;
+        const std::string lower = toLowerAscii(entry.path.filename().string());
+        const std::size_t dot = lower.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
+        (isAgentExtension(extension) ? files.agents : files.loose).push_back(entry.path);
+    }
+    std::sort(files.agents.begin(), files.agents.end());
+    std::sort(files.loose.begin(), files.loose.end());
+    return files;
 }
 
 bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes) { return readFileBytes(path, bytes); }

@@ -21,6 +21,17 @@ namespace qv {
 // or the listing breaks off; what was visited by then stays visited.
 bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit, std::string& error);
 
+// The files of a package folder that an install takes, each list in path order: regular files, and
+// links that lead to a regular file inside the package. Links to folders are not entered.
+struct PackageFolderFiles {
+    std::vector<fs::Path> agents;  // ".agent" and ".agents" files
+    std::vector<fs::Path> loose;   // every other file
+    std::string error;             // the system's text when part of the folder could not be read
+};
+PackageFolderFiles listPackageFolder(const fs::Path& root);
+// Whether the walk entry below root is one of those files.
+bool isTakenPackageFile(const fs::WalkEntry& entry, const fs::Path& root);
+
 // The whole of a regular file; false when it cannot be opened or read.
 bool readWholeFile(const fs::Path& path, std::vector<std::uint8_t>& bytes);
 

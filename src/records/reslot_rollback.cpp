@@ -53,9 +53,17 @@ void moveGroupBack(const BreedFileFolder& folder, const std::vector<const MovedF
     }
 }
 
+// The key of the folder a changed file lies in: the C3 one when it lies in that game's folder.
+std::string gameKey(const fs::Path& file, const GameDirectories* c3, fs::Path GameDirectories::*folder,
+                    const std::string& key) {
+    if (c3 && !(c3->*folder).empty() && file.parent_path().lexically_normal() == (c3->*folder).lexically_normal())
+        return "C3_" + key;
+    return key;
+}
+
 }  // namespace
 
-void rollBackReslot(const UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
+void rollBackReslot(UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
                     const std::vector<fs::Path>& agents, const std::vector<fs::Path>& exports,
                     const std::vector<fs::Path>& worlds, const GameDirectories& ds, const GameDirectories* c3,
                     std::vector<FileFailure>& failures) {
@@ -71,9 +79,13 @@ void rollBackReslot(const UndoFolder& undo, const std::vector<MovedFile>& moved,
     }
     for (const auto& [label, group] : groups) moveGroupBack(*group.first, group.second, failures);
 
-    for (const fs::Path& genome : genomes) restoreChangedFile(undo, failures, genome, "Genetics");
-    for (const fs::Path& agent : agents) restoreChangedFile(undo, failures, agent, "My Agents");
-    for (const fs::Path& exported : exports) restoreChangedFile(undo, failures, exported, "My Creatures");
+    for (const fs::Path& genome : genomes)
+        restoreChangedFile(undo, failures, genome, gameKey(genome, c3, &GameDirectories::genetics, "Genetics"));
+    for (const fs::Path& agent : agents)
+        restoreChangedFile(undo, failures, agent, gameKey(agent, c3, &GameDirectories::resourceFiles, "My Agents"));
+    for (const fs::Path& exported : exports)
+        restoreChangedFile(undo, failures, exported,
+                           gameKey(exported, c3, &GameDirectories::exportedCreatures, "My Creatures"));
     for (const fs::Path& world : worlds)
         restoreChangedFile(undo, failures, world, "Worlds/" + world.parent_path().parent_path().filename().native());
 }

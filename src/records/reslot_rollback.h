@@ -16,7 +16,7 @@ namespace qv {
 
 // genomes: the rewritten genome files (DS and C3); agents, exports, worlds: the rewritten agent
 // archives, exported creatures and saved-world genome files, in the order they were rewritten.
-void rollBackReslot(const UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
+void rollBackReslot(UndoFolder& undo, const std::vector<MovedFile>& moved, const std::set<fs::Path>& genomes,
                     const std::vector<fs::Path>& agents, const std::vector<fs::Path>& exports,
                     const std::vector<fs::Path>& worlds, const GameDirectories& ds, const GameDirectories* c3,
                     std::vector<FileFailure>& failures);

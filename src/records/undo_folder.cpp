@@ -25,11 +25,11 @@ UndoFolder::UndoFolder(std::function<std::string()> stamp) : stamp_(std::move(st
 UndoFolder::~UndoFolder() { dispose(); }
 
 void UndoFolder::dispose() {
-    if (!folder.empty()) {
+    if (!folder.empty() && !holdsUnrestored) {
         std::error_code ec;
         fs::removeAll(folder, ec);
-        folder.clear();
     }
+    folder.clear();
     copies.clear();
 }
 
@@ -43,7 +43,7 @@ bool UndoFolder::makeFolder(std::string& error) {
     std::string base = "Quorvane-undo-" + stamp_();
     for (std::uint64_t n = 1; n <= LastFolderNumber; ++n) {
         fs::Path candidate = temp / (n == 1 ? base : base + "-" + std::to_string(n));
-        if (fs::createDirectory(candidate, ec)) {
+        if (fs::createDirectory(candidate, ec, fs::Access::OwnerOnly)) {
             folder = candidate;
             return true;
         }
@@ -63,7 +63,7 @@ bool UndoFolder::keepCopy(const fs::Path& source, std::string& error) {
     if (folder.empty() && !makeFolder(error)) return false;
     fs::Path copy = folder / (std::to_string(nextNumber) + "-" + fileNameOf(source));
     std::error_code ec;
-    if (!fs::copyFile(source, copy, true, ec)) {
+    if (!fs::copyFile(source, copy, true, ec, fs::Access::OwnerOnly)) {
         error = ec.message();
         return false;
     }
@@ -72,7 +72,7 @@ bool UndoFolder::keepCopy(const fs::Path& source, std::string& error) {
     return true;
 }
 
-void restoreChangedFile(const UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
+void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
                         const std::string& label) {
     std::string reason;
     auto found = undo.copies.find(target.lexically_normal());
@@ -102,7 +102,13 @@ void restoreChangedFile(const UndoFolder& undo, std::vector<FileFailure>& failur
             fs::remove(temp, ignored);
         }
     }
-    failures.push_back({fileNameOf(target), label, "could not be changed back: " + reason});
+    std::string message = "could not be changed back: " + reason;
+    if (found != undo.copies.end()) {
+        // The copy is now the only one of the original: the undo folder must outlive the operation.
+        undo.holdsUnrestored = true;
+        message += ". The original is kept at " + found->second.string();
+    }
+    failures.push_back({fileNameOf(target), label, message});
 }
 
 namespace {

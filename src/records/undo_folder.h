@@ -29,12 +29,14 @@ public:
     // Keeps a copy of source unless it has one already or does not exist. False, with the reason
     // in error, only when a copy was needed and could not be made.
     bool keepCopy(const fs::Path& source, std::string& error);
-    // Removes the folder with everything in it, ignoring errors, and forgets the copies.
+    // Removes the folder with everything in it, ignoring errors, and forgets the copies. A folder
+    // that holds the only copy of a file the undo could not put back is left where it is.
     void dispose();
 
     fs::Path folder;  // "Quorvane-undo-<stamp>[-n]" in the temporary folder; empty until the first copy
     std::map<fs::Path, fs::Path> copies;  // lexically normal source path -> its copy
     std::uint64_t nextNumber = 1;
+    bool holdsUnrestored = false;  // set by restoreChangedFile when a copy could not be put back
 
 private:
     bool makeFolder(std::string& error);
@@ -42,8 +44,9 @@ private:
 };
 
 // Puts the kept copy of target back in place through a temporary ".qvn-undo" name; on failure
-// appends a FileFailure named after the target with label as its folder.
-void restoreChangedFile(const UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
+// appends a FileFailure named after the target with label as its folder, which says where the
+// copy is kept, and the undo folder stays.
+void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
                         const std::string& label);
 
 // Copies every file of one breed (its genomes with their companions, its sprites, body data and

@@ -6,6 +6,7 @@
 #include "services/settings.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
+#include "formats/stock_breeds.h"
 #include "records/breed_file_lists.h"
 #include "records/folder_keys.h"
 #include "records/install_records.h"
@@ -16,6 +17,7 @@
 #include "reslot/delete_records.h"
 #include "reslot/delete_shared_files.h"
 #include "reslot/delete_staging.h"
+#include "scan/breed_scanner.h"
 
 namespace qv {
 
@@ -64,12 +66,13 @@ private:
     void stageGenomes(const BreedInfo& breed);
     void stageBreedFiles();
     void stageAgents(const BreedInfo& breed);
-    void rollBack();
+    std::size_t rollBack();
     void warnArtworkUsers(const std::vector<ArtworkUser>& users);
     bool settleInstallRecord();
     void removeEggImagesOfAgents();
     void removeExtras(const std::vector<UninstallExtra>& extras);
     void updateGrid();
+    void rescanRestoredSlots();
 
     Genus genus_;
     std::uint8_t slot_;
@@ -107,20 +110,20 @@ void BreedDelete::chooseSlots(const BreedInfo& breed, const std::vector<Uninstal
         if (!deletedSet_.count({link.genus, link.slot})) keptLinks_.push_back(link);
 }
 
-// A record file of a deleted slot that is there but cannot be read would make the delete go on as if
-// the install had replaced nothing: the user's files it backed up would never come back.
+// A record file of a deleted slot (or the breed's own record) that is there but cannot be read
+// whole would make the delete go on as if the install had replaced nothing: the user's files it
+// backed up would never come back.
 bool BreedDelete::recordsReadable() {
     if (root_.empty()) return true;
-    for (const SlotKey& key : deleted_) {
-        if (found_.record.loaded && key == found_.key) continue;
-        fs::Path file = manifestPath(root_, key.first, key.second);
-        std::error_code ec;
-        bool there = fs::symlinkStatus(file, ec).exists();
-        if (!ec && (!there || readManifest(root_, key.first, key.second).loaded)) continue;
-        result_.message = "Cannot delete because the install record for " + slotText(key.first, key.second) +
-                          " could not be read" + (ec ? " (" + ec.message() + ")" : std::string()) +
+    std::vector<SlotKey> keys = deleted_;
+    if (found_.record.loaded && !deletedSet_.count(found_.key)) keys.push_back(found_.key);
+    for (const SlotKey& key : keys) {
+        InstallManifest record;
+        std::string reason;
+        if (readRecordFile(root_, key.first, key.second, record, reason) != RecordFileState::Unreadable) continue;
+        result_.message = "Cannot delete because " + unreadableRecordText(key.first, key.second, reason) +
                           ". Nothing was deleted, so the files its install replaced can still be put back. Repair "
-                          "or remove " + file.string() + " and try again.";
+                          "or remove " + manifestPath(root_, key.first, key.second).string() + " and try again.";
         return false;
     }
     return true;
@@ -260,24 +263,25 @@ void BreedDelete::stageAgents(const BreedInfo& breed) {
     }
 }
 
-void BreedDelete::rollBack() {
+std::size_t BreedDelete::rollBack() {
     std::size_t before = result_.failures.size();
     StagedRemovals notBack;
     rollBackStagedRemovals(staged_.list, &notBack);
     putBackBackups(result_.backups, ds_, c3_, result_.failures);
     reportUnrestoredRemovals(notBack, result_.failures, result_.warnings);
-    std::size_t added = result_.failures.size() - before;
     result_.success = false;
-    if (added > 0)
-        result_.message = " The delete was rolled back, but " + std::to_string(added) +
-                          (added == 1 ? " file could not be restored to its original name."
-                                      : " files could not be restored to their original names.");
-    else
-        result_.message = " The delete was rolled back. The breed is still installed.";
     result_.genomesModified = 0;
     result_.filesMoved = 0;
     result_.agentFilesRemoved = 0;
     result_.removedAgentFiles.clear();
+    return result_.failures.size() - before;
+}
+
+std::string rolledBackText(std::size_t added) {
+    if (added == 0) return " The delete was rolled back. The breed is still installed.";
+    return " The delete was rolled back, but " + std::to_string(added) +
+           (added == 1 ? " file could not be restored to its original name."
+                       : " files could not be restored to their original names.");
 }
 
 void BreedDelete::warnArtworkUsers(const std::vector<ArtworkUser>& users) {
@@ -314,14 +318,18 @@ bool BreedDelete::settleInstallRecord() {
     RecordClaims recordedFiles = fileHashesOfOtherRecords(root_, found_.key.first, found_.key.second);
     std::set<std::string> restoredKeys;
     std::size_t before = result_.failures.size();
-    restoreOverwrittenFiles(ownPart.files, ds_, c3_, recordedFiles, otherEggAgents_, result_.restoredFiles,
-                            result_.failures, restoredKeys);
+    std::vector<PutBack> putBacks;
+    restoreOverwrittenFiles(ownPart.files, ds_, c3_, recordedFiles, otherEggAgents_, staged_.list, putBacks,
+                            result_.restoredFiles, result_.failures, restoredKeys);
     if (result_.failures.size() > before) {
         std::size_t n = result_.failures.size();
-        rollBack();
+        // The breed's versions go back first, so the staged files can then move back to free names.
+        undoPutBacks(putBacks, staged_.list, result_.restoredFiles, result_.failures);
+        std::size_t added = result_.failures.size() - n;
+        added += rollBack();
         result_.message = countText(n, " overwritten file could not be restored.",
                                     " overwritten files could not be restored.") +
-                          " The breed remains installed.";
+                          (added == 0 ? std::string(" The breed remains installed.") : rolledBackText(added));
         return false;
     }
 
@@ -460,6 +468,35 @@ void BreedDelete::updateGrid() {
                       [&](const LinkedSlot& other) { return deletedSet_.count({other.genus, other.slot}) > 0; });
     }
     settings.save();
+    rescanRestoredSlots();
+}
+
+// The files put back are what stood in their slots before the install: those slots are read from
+// the folders again, so the grid does not show them as free.
+void BreedDelete::rescanRestoredSlots() {
+    if (result_.restoredFiles.empty()) return;
+    std::set<SlotKey> slots(deletedSet_);
+    for (const fs::Path& file : result_.restoredFiles) {
+        auto parsed = parseBreedFileName(file.filename().string());
+        if (parsed && parsed->genusSexDigit <= 7)
+            slots.insert({decodeGenusSexDigit(parsed->genusSexDigit).genus, parsed->slotNumber});
+    }
+    for (const SlotKey& key : slots) {
+        if (key.second == ReservedSlot) continue;
+        SlotGrid::Cell& cell = grid_.at(key.first, key.second);
+        if (cell) {
+            BreedScanner::rescanSlotFiles(key.first, key.second, ds_, c3_, *cell, root_);
+            continue;
+        }
+        if (isStockBreedSlot(key.first, key.second)) continue;
+        BreedInfo info;
+        info.genus = key.first;
+        info.slot = key.second;
+        info.state = BreedState::ThirdParty;
+        info.isPrimarySlot = true;
+        BreedScanner::rescanSlotFiles(key.first, key.second, ds_, c3_, info, root_);
+        if (breedHasFiles(info)) grid_.set(key.first, key.second, info);
+    }
 }
 
 BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
@@ -486,8 +523,9 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     stageAgents(breed);
     if (!result_.failures.empty()) {
         std::size_t n = result_.failures.size();
-        rollBack();
-        result_.message = countText(n, " file could not be removed.", " files could not be removed.") + result_.message;
+        std::size_t added = rollBack();
+        result_.message = countText(n, " file could not be removed.", " files could not be removed.") +
+                          rolledBackText(added);
         return std::move(result_);
     }
     warnArtworkUsers(artworkUsers);

@@ -25,19 +25,27 @@ bool backUpInto(const fs::Path& file, const fs::Path& backupFolder, const std::s
     return true;
 }
 
-// Writes the copy beside the target first and renames it over the target, so a copy that breaks
-// off leaves the target as it was.
-bool putBackCopy(const fs::Path& backup, const fs::Path& target, std::error_code& ec) {
+// Writes the copy beside the target first and moves it into the free target's place, so a copy
+// that breaks off leaves nothing half-written there. A copy that cannot be cleared away is named
+// in leftover.
+bool putBackCopy(const fs::Path& backup, const fs::Path& target, std::error_code& ec, fs::Path& leftover) {
     for (std::uint64_t n = 1;; ++n) {
         fs::Path temp = suffixedPath(target, ".qvn-part", n);
         if (fs::copyFile(backup, temp, false, ec)) {
-            if (fs::rename(temp, target, ec)) return true;
-            std::error_code ignored;
-            fs::remove(temp, ignored);
+            if (fs::renameNoReplace(temp, target, ec)) return true;
+            std::error_code removeEc;
+            if (!fs::remove(temp, removeEc) && removeEc) leftover = temp;
             return false;
         }
         if (ec != std::errc::file_exists) return false;
     }
+}
+
+// The staged name the delete gave the file at path, or empty.
+fs::Path stagedNameOf(const StagedRemovals& staged, const fs::Path& path) {
+    for (const StagedRemoval& entry : staged)
+        if (entry.path.lexically_normal() == path.lexically_normal()) return entry.stagedPath;
+    return {};
 }
 
 }  // namespace
@@ -117,7 +125,8 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
 
 void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, const GameDirectories& ds,
                              const GameDirectories* c3, const RecordClaims& recordedFiles,
-                             const std::map<EggAgentKey, std::string>& otherEggAgents, std::vector<fs::Path>& restored,
+                             const std::map<EggAgentKey, std::string>& otherEggAgents, StagedRemovals& staged,
+                             std::vector<PutBack>& putBacks, std::vector<fs::Path>& restored,
                              std::vector<FileFailure>& failures, std::set<std::string>& restoredKeys) {
     for (const InstalledFileRecord& entry : entries) {
         if (entry.backupPath.empty()) continue;
@@ -147,6 +156,7 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
             fail(ec.message());
             continue;
         }
+        fs::Path breedVersion;
         if (targetThere) {
             if (renamed) continue;
             std::string current = sha1OfFile(target);
@@ -157,14 +167,47 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
             if (current != entry.sha1) continue;
             auto listed = recordedFiles.find(recordKey(entry));
             if (listed != recordedFiles.end() && listed->second.count(current)) continue;
+            // The breed's version is kept aside, not overwritten, until the delete commits.
+            std::string error;
+            StageOutcome outcome = stageRemoval(staged, target, error);
+            if (outcome == StageOutcome::Failed) {
+                fail(error);
+                continue;
+            }
+            if (outcome == StageOutcome::Staged) breedVersion = staged.back().stagedPath;
+        } else {
+            breedVersion = stagedNameOf(staged, target);
         }
-        if (!putBackCopy(backup, target, ec)) {
-            fail(ec.message());
+        fs::Path leftover;
+        if (!putBackCopy(backup, target, ec, leftover)) {
+            fail(ec.message() + (leftover.empty() ? std::string()
+                                                  : ". A copy of it remains as '" + fileNameOf(leftover) + "'"));
             continue;
         }
+        putBacks.push_back({target, entry.folderKey, breedVersion});
         restored.push_back(target);
         restoredKeys.insert(recordKey(entry));
     }
+}
+
+void undoPutBacks(std::vector<PutBack>& putBacks, StagedRemovals& staged, std::vector<fs::Path>& restored,
+                  std::vector<FileFailure>& failures) {
+    for (auto it = putBacks.rbegin(); it != putBacks.rend(); ++it) {
+        // Nothing stood there before: the user's file stays put back.
+        if (it->breedVersion.empty()) continue;
+        std::erase_if(staged, [&](const StagedRemoval& entry) { return entry.stagedPath == it->breedVersion; });
+        // The copy over it came from a backup that is still there.
+        std::error_code ec;
+        if (fs::rename(it->breedVersion, it->target, ec)) {
+            std::erase(restored, it->target);
+            continue;
+        }
+        failures.push_back({fileNameOf(it->target), it->folderKey,
+                            "the breed's version could not be put back (" + ec.message() + "). It remains as '" +
+                                fileNameOf(it->breedVersion) +
+                                "', and the file holds again what the breed's install had replaced."});
+    }
+    putBacks.clear();
 }
 
 }  // namespace qv

@@ -38,11 +38,26 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
                               std::vector<fs::Path>& backups, std::vector<fs::Path>& removedImages,
                               std::vector<std::string>& warnings);
 
+// A file put back over (or in the place of) the breed's version. The breed's version lies staged
+// beside it until the delete commits, so a rollback can still put it back.
+struct PutBack {
+    fs::Path target;
+    std::string folderKey;
+    fs::Path breedVersion;  // its staged name; empty when nothing stood at the target
+};
+
 // Puts back, from the record's backup copies, the files the install overwrote that still hold what
-// it wrote (or are gone), through a temporary name beside each so a failed copy leaves it as it was.
+// it wrote (or are gone). The breed's version of a target is staged first (or was already staged by
+// the delete) and named in putBacks; the copy goes in through a temporary name beside the target.
 void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, const GameDirectories& ds,
                              const GameDirectories* c3, const RecordClaims& recordedFiles,
-                             const std::map<EggAgentKey, std::string>& otherEggAgents, std::vector<fs::Path>& restored,
+                             const std::map<EggAgentKey, std::string>& otherEggAgents, StagedRemovals& staged,
+                             std::vector<PutBack>& putBacks, std::vector<fs::Path>& restored,
                              std::vector<FileFailure>& failures, std::set<std::string>& restoredKeys);
+
+// Puts the breed's version back over every put-back, last first, and takes those files out of
+// staged and restored. One that cannot go back becomes a failure naming where it lies.
+void undoPutBacks(std::vector<PutBack>& putBacks, StagedRemovals& staged, std::vector<fs::Path>& restored,
+                  std::vector<FileFailure>& failures);
 
 }  // namespace qv

@@ -51,13 +51,13 @@ bool stageGenomeRemoval(GenomeStagingContext& context, const fs::Path& genome) {
     if (isClaimedByOtherRecord(context.claims, key, genome)) return false;
     if (kept->count(toLowerAscii(fileNameOf(genome)))) return false;
     bool failed = false;
-    bool staged = stageOrFail(context.staged, genome, "Genetics", context.failures, failed);
+    bool staged = stageOrFail(context.staged, genome, key, context.failures, failed);
     std::error_code ec;
     fs::Path companion = companionOf(genome, ec);
     if (ec)
-        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), "Genetics", ec.message()});
+        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), key, ec.message()});
     else if (!companion.empty())
-        stageOrFail(context.staged, companion, "Genetics", context.failures, failed);
+        stageOrFail(context.staged, companion, key, context.failures, failed);
     return staged;
 }
 
@@ -155,8 +155,13 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
     fs::forEachEntry(
         folder,
         [&](const fs::DirEntry& entry) {
-            opened = true;
-            if (entry.type != fs::FileType::regular) return true;
+            // A link to a regular file counts as the breed's file, as the scan counts it; staging
+            // moves the link itself and never touches what it points at.
+            if (entry.type != fs::FileType::regular) {
+                if (entry.type != fs::FileType::symlink) return true;
+                std::error_code linkEc;
+                if (!fs::status(folder / entry.name, linkEc).isRegular() || linkEc) return true;
+            }
             auto parsed = parseBreedFileName(entry.name);
             if (!parsed || parsed->genusSexDigit > 7) return true;
             std::string extension = toLowerAscii("." + parsed->extension);
@@ -169,7 +174,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
             files.push_back(folder / entry.name);
             return true;
         },
-        ec);
+        ec, &opened);
     if (ec) {
         failures.push_back({fileNameOf(folder), label,
                             (opened ? "Could not read the entire folder: " : "the folder could not be read: ") +

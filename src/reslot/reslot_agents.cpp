@@ -1,19 +1,42 @@
 #include "reslot/reslot_agents.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "base/text.h"
 #include "formats/archive_remap.h"
 #include "formats/pray.h"
+#include "formats/remap_file_name.h"
 #include "records/breed_file_lists.h"
 
 namespace qv {
 
+namespace {
+
+bool backUpAgent(const fs::Path& agent, const fs::Path& backupFolder, const std::string& folderKey,
+                 std::vector<fs::Path>& backups, std::string& reason) {
+    if (backupFolder.empty()) return true;
+    const fs::Path copy = backupFolder / folderKey / agent.filename();
+    if (std::find(backups.begin(), backups.end(), copy) != backups.end()) return true;
+    std::error_code ec;
+    fs::createDirectories(copy.parent_path(), ec);
+    if (!ec && fs::copyFile(agent, copy, true, ec)) {
+        backups.push_back(copy);
+        return true;
+    }
+    reason = ec.message();
+    return false;
+}
+
+}  // namespace
+
 void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breedSlots, const SlotGrid& grid,
                        const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
-                       const std::vector<GenusSlotMapping>& mappings, UndoFolder& undo, BreedOperationResult& result) {
+                       const fs::Path& backupFolder, const std::vector<GenusSlotMapping>& allMappings,
+                       UndoFolder& undo, BreedOperationResult& result) {
     const std::string key = "My Agents";
+    const std::vector<GenusSlotMapping> mappings = movingMappings(allMappings);
     for (const AgentFileEntry& agent : agentFilesOfBreed(breed, breedSlots, grid, backup.folder)) {
         fs::Path folder = myAgentsFolder(agent.inDS, ds, c3);
         if (folder.empty() || !isPlainFileName(agent.fileName)) continue;
@@ -60,6 +83,11 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
         }
         if (changed == 0) continue;
         std::string reason;
+        // An agent named only in an install record had no backup made with the breed's files.
+        if (!backUpAgent(path, backupFolder, agent.inDS ? "My Agents" : "C3_My Agents", result.backups, reason)) {
+            result.failures.push_back({name, key, "Could not create a backup copy of it (" + reason + ")."});
+            continue;
+        }
         if (!undo.keepCopy(path, reason)) {
             result.failures.push_back(
                 {name, key, "Could not create the temporary copy needed to undo the reslot (" + reason + ")."});

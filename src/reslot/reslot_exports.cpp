@@ -4,6 +4,7 @@
 #include "formats/archive_remap.h"
 #include "formats/genome.h"
 #include "formats/pray.h"
+#include "formats/remap_file_name.h"
 #include "services/breed_file_search.h"
 
 namespace qv {
@@ -46,6 +47,7 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
         std::string::size_type colon = listError.find(": ");
         listError = colon == std::string::npos ? listError : listError.substr(colon + 2);
     }
+    const std::vector<GenusSlotMapping> moving = movingMappings(mappings);
     std::uint64_t count = 0;
     for (const std::string& name : names) {
         std::string extension = lowerExtensionOf(name);
@@ -67,7 +69,7 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             continue;
         }
         std::vector<PrayBlock> blocks = read.blocks;
-        if (remapCreatureArchive(blocks, mappings) == 0) continue;
+        if (remapCreatureArchive(blocks, moving) == 0) continue;
         std::error_code ec;
         if (!backupFolder.empty() && !backUpInto(file, backupFolder / folderKey, backups, ec)) {
             warnings.push_back(name + " was not updated because a backup could not be created (" + ec.message() + ").");
@@ -100,12 +102,11 @@ std::uint64_t updateWorldGenomes(const fs::Path& worldsFolder, const std::string
     std::error_code ec;
     if (!fs::status(worldsFolder, ec).isDirectory()) return 0;
     std::uint64_t count = 0;
+    // The worlds read before a listing error are still updated; the rest are named in a warning.
     std::vector<fs::DirEntry> worlds = fs::listDirectory(worldsFolder, ec);
-    if (ec) {
+    if (ec)
         warnings.push_back(worldsFolder.string() + " could not be fully read (" + ec.message() +
                            "). Some worlds may not have been updated.");
-        return count;
-    }
     for (const fs::DirEntry& world : worlds) {
         if (!isDirectoryEntry(worldsFolder, world)) continue;
         fs::Path genetics = worldsFolder / world.name / geneticsFolderName;

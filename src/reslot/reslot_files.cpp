@@ -29,10 +29,11 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
     if (folder.empty() || !fs::status(folder, ec).isDirectory()) return 0;
     std::vector<FileFailure>& failures = context.result.failures;
 
+    const std::vector<GenusSlotMapping> moving = movingMappings(context.mappings);
     std::set<std::string> leaving;
     std::vector<std::pair<std::string, std::string>> renames;
     for (const std::string& name : fileNames) {
-        std::string newName = remapBreedFileNameOnly(name, context.mappings);
+        std::string newName = remapBreedFileNameOnly(name, moving);
         if (newName == name || !isPlainFileName(name) || !isPlainFileName(newName)) continue;
         if (!isThere(folder / name)) continue;
         leaving.insert(toLowerAscii(name));
@@ -120,8 +121,9 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
 }
 
 void remapBreedInfoFileNames(BreedFileSet& files, const std::vector<GenusSlotMapping>& mappings) {
+    const std::vector<GenusSlotMapping> moving = movingMappings(mappings);
     for (std::vector<std::string>* list : {&files.overlayNames, &files.otherSpriteNames, &files.otherBodyDataNames})
-        for (std::string& name : *list) name = remapBreedFileName(name, mappings).name;
+        for (std::string& name : *list) name = remapBreedFileName(name, moving).name;
 }
 
 void remapAppearanceGenes(const std::vector<GenusSlotMapping>& mappings, std::vector<AppearanceGene>& genes) {

@@ -23,15 +23,23 @@ const GenusSlotMapping* firstMappingFrom(const std::vector<GenusSlotMapping>& ma
     return nullptr;
 }
 
-// File names, genes and links of a moved breed, rewritten for its new slots.
-void rewriteMovedBreed(BreedInfo& breed, SlotKey newKey, const ReslotFinish& finish) {
-    remapAppearanceGenes(finish.regionMappings, breed.appearanceGenes);
-    for (LinkedSlot& link : breed.linkedSlots) {
-        if (const GenusSlotMapping* m = firstMappingFrom(finish.mappings, {link.genus, link.slot})) {
+// Links to moved slots follow them; two links that end on one slot become one.
+void remapLinks(BreedInfo& breed, const std::vector<GenusSlotMapping>& mappings) {
+    std::vector<LinkedSlot> links = std::move(breed.linkedSlots);
+    breed.linkedSlots.clear();
+    for (LinkedSlot& link : links) {
+        if (const GenusSlotMapping* m = firstMappingFrom(mappings, {link.genus, link.slot})) {
             link.genus = m->targetGenus;
             link.slot = m->targetSlot;
         }
+        breed.linkSlot(link.genus, link.slot, link.byInstallRecord, link.byArtwork);
     }
+}
+
+// File names, genes and links of a moved breed, rewritten for its new slots.
+void rewriteMovedBreed(BreedInfo& breed, SlotKey newKey, const ReslotFinish& finish) {
+    remapAppearanceGenes(finish.regionMappings, breed.appearanceGenes);
+    remapLinks(breed, finish.mappings);
     breed.genus = newKey.first;
     breed.slot = newKey.second;
     remapBreedInfoFileNames(breed.files, finish.regionMappings);
@@ -113,7 +121,9 @@ void finishReslot(const ReslotFinish& finish, BreedOperationResult& result) {
             SlotKey key{static_cast<Genus>(g), static_cast<std::uint8_t>(s)};
             if (newKeys.count(key)) continue;
             SlotGrid::Cell& cell = grid.at(key.first, key.second);
-            if (cell) remapAppearanceGenes(finish.regionMappings, cell->appearanceGenes);
+            if (!cell) continue;
+            remapAppearanceGenes(finish.regionMappings, cell->appearanceGenes);
+            remapLinks(*cell, finish.mappings);
         }
     }
 

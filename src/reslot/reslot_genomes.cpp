@@ -61,6 +61,7 @@ bool updateGenomeFile(GenomeUpdateContext& context, const fs::Path& path, const 
     }
     if (rewrite.changedGenes > 0) {
         context.modified.insert(path);
+        context.result.updatedGenomeFiles.push_back(path);
         ++context.result.genomesModified;
     }
     return true;
@@ -91,10 +92,11 @@ bool updateBreedGenomes(BreedGenomeContext& context, const BreedInfo& breed) {
     return true;
 }
 
-void undoGenomeUpdates(const UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
+void undoGenomeUpdates(UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
                        const GameDirectories* c3, BreedOperationResult& result) {
     rollBackReslot(undo, {}, modified, {}, {}, {}, ds, c3, result.failures);
     result.genomesModified = 0;
+    result.updatedGenomeFiles.clear();
 }
 
 }  // namespace qv

@@ -49,7 +49,7 @@ bool updateGenomeFile(GenomeUpdateContext& context, const fs::Path& path, const 
 bool updateBreedGenomes(BreedGenomeContext& context, const BreedInfo& breed);
 
 // Puts the modified genomes back from their undo copies; genomesModified becomes 0.
-void undoGenomeUpdates(const UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
+void undoGenomeUpdates(UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,
                        const GameDirectories* c3, BreedOperationResult& result);
 
 }  // namespace qv

@@ -88,7 +88,7 @@ std::string failureCountMessage(std::size_t before, std::size_t added) {
 // result so far, marked successful.
 class UndoOnThrow {
 public:
-    UndoOnThrow(const UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
+    UndoOnThrow(UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
                 const GameDirectories* c3, BreedOperationResult& result, BreedOperationResult& undone)
         : undo_(undo), genomes_(genomes), ds_(ds), c3_(c3), result_(result), undone_(undone),
           thrown_(std::uncaught_exceptions()) {}
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    const UndoFolder& undo_;
+    UndoFolder& undo_;
     const std::set<fs::Path>& genomes_;
     const GameDirectories& ds_;
     const GameDirectories* c3_;
@@ -238,7 +238,7 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
         folderFiles.push_back(breedFilesAt(folder.dir, slotSet, folder.extensions,
                                            folder.isOverlay ? &overlays : nullptr, folder.game, &error));
         if (!error.empty()) {
-            result.failures.push_back({folder.dir.string(), folder.folderKey, error});
+            result.failures.push_back({folderNameOf(folder.dir), folder.label, error});
             listed = false;
         }
     }
@@ -250,7 +250,7 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     report("Renaming C3 files...", 3);
     report("Updating agent files...", 4);
 
-    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, regionMappings, undo, result);
+    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, backupFolder, regionMappings, undo, result);
 
     result.exportedCreaturesUpdated =
         updateExportedCreatures(ds.exportedCreatures, regionMappings, backupFolder, "My Creatures", result.backups,
@@ -295,6 +295,7 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();
+    result.updatedGenomeFiles.clear();
     result.updatedAgentFiles.clear();
     result.updatedExportFiles.clear();
     result.updatedWorldFiles.clear();

@@ -13,8 +13,8 @@ void addFolderNames(SlotInventory& inventory, const fs::Path& folder) {
     if (folder.empty()) return;
     std::error_code ec;
     if (!fs::status(folder, ec).isDirectory()) return;
+    // A listing that breaks off still counts the names read before it did.
     std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
-    if (ec) return;
     for (const fs::DirEntry& entry : entries) {
         bool regular = entry.type == fs::FileType::regular;
         if (!regular && entry.type != fs::FileType::directory) {

@@ -87,7 +87,7 @@ void AppSettings::load() {
         long index = 0;
         for (bool more = c.GetFirstEntry(name, index); more; more = c.GetNextEntry(name, index)) {
             std::int64_t g = 0, s = 0;
-            const std::string key(name.mb_str(wxConvLibc));
+            const std::string key = toUtf8(name);
             if (!scanDecimalPair(key, g, s) || g < 0 || g > genus::Geat || s < 0 || s >= SlotCount) continue;
             wxString value;
             c.Read(name, &value, wxString());
@@ -117,7 +117,7 @@ bool AppSettings::save() {
     c.DeleteGroup(BreedNamesGroup);
     for (const auto& [key, name] : breedNames) {
         const wxString entry = BreedNamesGroup + "/" + std::to_string(key.first) + "-" + std::to_string(key.second);
-        c.Write(entry, wxString(name.data(), wxConvUTF8, name.size()));
+        c.Write(entry, toWx(name));
     }
     return flushConfig();
 }

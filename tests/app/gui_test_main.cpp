@@ -10,7 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include <unistd.h>
+
+#include "services/text_paths.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -49,7 +55,11 @@ protected:
 
 class TestApp : public wxApp {
 public:
-    bool OnInit() override { return true; }  // the base class would parse gtest's arguments
+    // The program's first start-up step; the base class would parse gtest's arguments.
+    bool OnInit() override {
+        selectUserLocale();
+        return true;
+    }
 };
 
 }  // namespace
@@ -71,9 +81,35 @@ bool waitFor(const std::function<bool()>& pred, long timeoutMs) {
 
 wxIMPLEMENT_APP_NO_MAIN(qv::test::TestApp);
 
+namespace {
+
+// --lang=unset removes LANG and every LC_ variable, --lang=<name> sets LANG alone; either way the
+// flag is taken out of the arguments before the toolkit sees them.
+void applyLangFlag(int& argc, char** argv) {
+    constexpr std::string_view flag = "--lang=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with(flag)) continue;
+        const std::string value(arg.substr(flag.size()));
+        std::vector<std::string> names{"LANG"};
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry = *e;
+            if (entry.starts_with("LC_")) names.emplace_back(entry.substr(0, entry.find('=')));
+        }
+        for (const std::string& name : names) unsetenv(name.c_str());
+        if (value != "unset") setenv("LANG", value.c_str(), 1);
+        for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+        argv[--argc] = nullptr;
+        return;
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    applyLangFlag(argc, argv);
 
     qv::test::g_home = std::make_unique<qv::test::TempDir>();
     const std::string home = qv::test::g_home->path().string();

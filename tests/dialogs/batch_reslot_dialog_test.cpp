@@ -81,13 +81,14 @@ TEST(BatchReslotTexts, MovedSlotsLeaveOutSlotsThatStay) {
     EXPECT_EQ(movedSlotsOf(jobs), (std::vector<SlotKey>{{genus::Norn, 100}, {genus::Norn, 110}}));
 }
 
-ReslotResult reslotOutcome(bool ok, std::uint64_t genomes, std::uint64_t files, std::uint64_t agents,
+ReslotResult reslotOutcome(bool ok, std::vector<fs::Path> genomes, std::uint64_t files, std::uint64_t agents,
                            std::uint64_t world, std::vector<FileFailure> failures = {},
                            std::vector<std::string> warnings = {}, std::string error = {}) {
     ReslotResult r;
     r.success = ok;
     r.message = std::move(error);
-    r.genomesModified = genomes;
+    r.genomesModified = genomes.size();
+    r.updatedGenomeFiles = std::move(genomes);
     r.filesMoved = files;
     r.agentFilesUpdated = agents;
     r.exportedCreaturesUpdated = 9;  // never part of the batch report
@@ -99,10 +100,12 @@ ReslotResult reslotOutcome(bool ok, std::uint64_t genomes, std::uint64_t files, 
 
 TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
     BatchRunTally tally;
-    tally.add("64 (100)", reslotOutcome(true, 2, 5, 1, 0, {}, {"Alpha's tail draws from Norn A (0)."}));
-    tally.add("6E (110)", reslotOutcome(false, 1, 1, 0, 0, {{"b006e.c16", "DS/Images", "Permission denied"}},
+    // The third breed's reslot rewrites a genome the first one had already changed: two genomes in all.
+    tally.add("64 (100)",
+              reslotOutcome(true, {"/g/alpha.gen", "/g/beta.gen"}, 5, 1, 0, {}, {"Alpha's tail draws from Norn A (0)."}));
+    tally.add("6E (110)", reslotOutcome(false, {}, 1, 0, 0, {{"b006e.c16", "DS/Images", "Permission denied"}},
                                         {"Check the body."}, "The reslot was undone."));
-    tally.add("78 (120)", reslotOutcome(true, 1, 3, 0, 4));
+    tally.add("78 (120)", reslotOutcome(true, {"/g/./beta.gen"}, 3, 0, 4));
     EXPECT_EQ(tally.succeeded, 2u);
     EXPECT_EQ(tally.failed, 1u);
     EXPECT_EQ(batchIncompleteText(tally, 3),
@@ -114,17 +117,17 @@ TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
               "- 6E (110): Check the body.\n");
     // Only the breeds that moved count.
     EXPECT_EQ(batchCompleteText(tally),
-              "Reslotted 2 breeds.\n\nGenomes updated: 3\nFiles renamed: 8\nAgents updated: 1\n"
+              "Reslotted 2 breeds.\n\nGenomes updated: 2\nFiles renamed: 8\nAgents updated: 1\n"
               "Creatures updated in saved worlds: 4");
     EXPECT_EQ(warningBulletLines(tally.warningLines), "- 64 (100): Alpha's tail draws from Norn A (0).\n- 6E (110): Check the body.");
 
     BatchRunTally quiet;
-    quiet.add("64 (100)", reslotOutcome(true, 1, 2, 0, 0));
+    quiet.add("64 (100)", reslotOutcome(true, {"/g/alpha.gen"}, 2, 0, 0));
     EXPECT_EQ(batchCompleteText(quiet),
               "Reslotted 1 breed.\n\nGenomes updated: 1\nFiles renamed: 2\nAgents updated: 0");
     EXPECT_EQ(warningBulletLines(quiet.warningLines), "");
     BatchRunTally lost;
-    lost.add("6E (110)", reslotOutcome(false, 0, 0, 0, 0, {}, {}, "gone"));
+    lost.add("6E (110)", reslotOutcome(false, {}, 0, 0, 0, {}, {}, "gone"));
     EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breed.\n1 failed:\n\n- 6E (110): gone\n");
 }
 
@@ -274,9 +277,11 @@ struct ReslotCall {
     wxString progress;
 };
 
+// The message as the progress dialog shows it.
 wxString progressMessage() {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window)) return progress->GetMessage();
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+            return wxControl::RemoveMnemonics(progress->GetMessage());
     return "(no progress dialog)";
 }
 
@@ -289,6 +294,7 @@ void recordReslots(std::vector<ReslotCall>& calls, std::set<std::uint8_t> failin
         ReslotResult r;
         r.success = !failing.contains(slot);
         r.genomesModified = 1;
+        r.updatedGenomeFiles = {"/g/" + slotCode(slot, false) + ".gen"};
         r.filesMoved = 2;
         if (!r.success) {
             r.message = "The reslot was undone.";
@@ -364,7 +370,7 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
         DialogRecorder::instance().reset();
         addBreed(genus::Norn, 100, "Alpha");
         addBreed(genus::Norn, 110, "");
-        addBreed(genus::Norn, 120, "Gamma");
+        addBreed(genus::Norn, 120, "Tom & Jerry");
         fillGenusExcept(genus::Ettin, {3, 4, 5});
         std::vector<ReslotCall> calls;
         recordReslots(calls, c.failing);
@@ -376,7 +382,7 @@ TEST_F(BatchReslotTest, AFailedBreedDoesNotStopTheOthers) {
         ASSERT_EQ(calls.size(), 3u);
         const std::uint8_t sources[] = {100, 110, 120};
         const char* progress[] = {"Reslotting Alpha (1 of 3)...", "Reslotting 6E (110) (2 of 3)...",
-                                  "Reslotting Gamma (3 of 3)..."};
+                                  "Reslotting Tom & Jerry (3 of 3)..."};
         for (std::size_t i = 0; i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].slot, sources[i]);
             EXPECT_EQ(

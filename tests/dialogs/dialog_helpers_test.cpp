@@ -82,6 +82,31 @@ TEST_F(DialogHelpersTest, WrapLabelBreaksOnlyOverlongWords) {
     WrapLabel(nullptr, 50);
 }
 
+TEST_F(DialogHelpersTest, WrapLabelNeverSplitsAnEscapedAmpersand) {
+    // A long file name of a breed called "Tom & Jerry": the label holds each "&" as "&&".
+    const wxString shown = "/games/Tom&Jerry&&&&&&Co/&Friends&&.agents";
+    auto* label = new wxStaticText(frame, wxID_ANY, wxControl::EscapeMnemonics("Installing " + shown));
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    WrapLabel(label, dc.GetTextExtent("&&&").GetWidth());
+
+    const wxString result = label->GetLabel();
+    EXPECT_GT(result.Freq('\n'), 3);
+    for (const wxString& line : wxSplit(result, '\n', '\0')) {
+        // An odd run of "&" would take the next character as a mnemonic and hide an "&".
+        std::size_t run = 0;
+        for (wxUniChar c : line + " ") {
+            if (c == '&') {
+                ++run;
+                continue;
+            }
+            EXPECT_EQ(run % 2, 0u) << line;
+            run = 0;
+        }
+    }
+    EXPECT_EQ(withoutWhiteSpace(label->GetLabelText()), withoutWhiteSpace("Installing " + shown));
+}
+
 TEST_F(DialogHelpersTest, SetLabelWithTooltipShowsFullTextOnlyWhenCut) {
     struct Case {
         const char* name;
@@ -103,6 +128,11 @@ TEST_F(DialogHelpersTest, SetLabelWithTooltipShowsFullTextOnlyWhenCut) {
         EXPECT_EQ(label->GetLabel(), "Spotty");
         EXPECT_EQ(label->GetToolTipText(), c.expectedTip);
     }
+    // A label keeps a shown "&" as "&&"; the tooltip shows it as it is.
+    auto* escaped = new wxStaticText(frame, wxID_ANY, "");
+    SetLabelWithTooltip(escaped, "/games/Tom && Jerry.agents", "");
+    EXPECT_EQ(escaped->GetLabelText(), "/games/Tom & Jerry.agents");
+    EXPECT_EQ(escaped->GetToolTipText(), "/games/Tom & Jerry.agents");
     // A cut label that gets room again loses its tooltip.
     auto* label = new wxStaticText(frame, wxID_ANY, "");
     SetLabelWithTooltip(label, "A rather long breed name", "");
@@ -129,19 +159,6 @@ TEST(FormatAffectedFiles, GroupsByHeadingInByteOrder) {
                                     "My Agents", "", ""}}),
               wxString::FromUTF8("[My Agents]\n  K\xC3\xA4"
                                  "fer.agents\n"));
-}
-
-TEST(Utf8ToWx, KeepsTextThatIsNotUtf8Visible) {
-    EXPECT_EQ(utf8ToWx("Sp\xC3\xB6"
-                       "tty"),
-              wxString::FromUTF8("Sp\xC3\xB6"
-                                 "tty"));
-    const wxString bad = utf8ToWx(
-        "Sp\xF6"
-        "tty");
-    EXPECT_TRUE(bad.StartsWith("Sp"));
-    EXPECT_TRUE(bad.EndsWith("tty"));
-    EXPECT_EQ(utf8ToWx(""), "");
 }
 
 TEST_F(DialogHelpersTest, ShowAffectedFilesWritesIntoThePanesTextControl) {

@@ -102,25 +102,29 @@ TEST(ReslotPreview, SummaryCountsAndExports) {
     breed.dsGenome = "b.gen";
     breed.c3Genome = "b.gen";
     breed.agentFiles.push_back({"b.agents", "B", true, true});
+    // The plan lists the genomes of the linked slots' breeds too; one file listed twice is one genome.
     const std::vector<ReslotPlanEntry> plan = {
-        {"b.gen", "DS Genetics", "modify", ""},    {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
+        {"b.gen", "DS Genetics", "modify", ""},    {"b.gen", "C3 Genetics", "modify", ""},
+        {"l.gen", "DS Genetics", "modify", ""},    {"L.GEN", "DS Genetics", "modify", ""},
+        {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
         {"a401e.c16", "C3/Images", "rename", "x"}, {"a001e.att", "DS/Body Data", "rename", "a0028.att"},
         {"b.agents", "My Agents", "modify", ""},
     };
+    const std::vector<ReslotPlanEntry> genomesOnly(plan.begin(), plan.begin() + 2);
     const std::vector<GenusSlotMapping> moveOther = {{genus::Norn, 30, genus::Norn, 30, std::nullopt},
                                                      {genus::Norn, 31, genus::Norn, 60, std::nullopt}};
     ExportReferences exports;
     exports.refs = {{{genus::Norn, 31}}, {{genus::Norn, 30}, {genus::Norn, 31}}, {{genus::Norn, 30}}};
     EXPECT_EQ(reslotSummaryText(breed, plan, moveOther, exports),
-              "Genomes modified: 2\nSprites renamed: 2\nAttachment renamed: 1\nAgent modified: 1\n"
+              "Genomes modified: 3\nSprites renamed: 2\nAttachment renamed: 1\nAgent modified: 1\n"
               "Exported creatures to update: 2");
 
     exports.unreadable = true;
-    EXPECT_EQ(reslotSummaryText(breed, {}, moveOther, exports),
+    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, exports),
               "Genomes modified: 2\nAgent modified: 1\nExported creatures to update: 2\n"
               "Some exported creatures could not be read and may still use the old slot.");
     exports.refs.clear();
-    EXPECT_EQ(reslotSummaryText(breed, {}, moveOther, exports),
+    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, exports),
               "Genomes modified: 2\nAgent modified: 1\n"
               "Some exported creatures could not be read and may still use the old slot.");
     EXPECT_EQ(reslotSummaryText(breed, plan, {moveOther[0]}, exports),

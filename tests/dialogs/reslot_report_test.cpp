@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dialogs/batch_reslot_texts.h"
+#include "dialogs/delete_texts.h"
 #include "dialogs/reslot_report.h"
 
 namespace qv {
@@ -57,13 +59,36 @@ TEST(ReslotReport, FailureListsTenAndCountsTheRest) {
     for (int i = 0; i < 12; ++i) result.failures.push_back({"f" + std::to_string(i) + ".c16", "Images", "busy"});
     const std::string text = reslotFailureText(result);
     EXPECT_EQ(text.rfind("Reslot failed: 2 files could not be moved. The breed is still in its original slot.\n\n- "
-                         "f0.c16 (Images): busy\n- f1.c16 (Images): busy\n",
+                         "f0.c16 (DS/Images): busy\n- f1.c16 (DS/Images): busy\n",
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find("\n- f9.c16 (Images): busy\n... and 2 more"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n- f9.c16 (DS/Images): busy\n... and 2 more"), std::string::npos) << text;
     EXPECT_EQ(text.find("f10.c16"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 15), "\n... and 2 more");
+}
+
+// Operations name a failed file's folder by key or by label; every report shows the label.
+TEST(ReslotReport, FailureLinesNameEveryFolderByItsLabel) {
+    BreedOperationResult result;
+    result.message = "undone";
+    result.failures = {{"moe.gen", "Genetics", "busy"},        {"moe.gen", "C3_Genetics", "busy"},
+                       {"a001e.c16", "DS/Images", "busy"},     {"Images", "C3/Images", "busy"},
+                       {"tom & jo.agents", "My Agents", "busy"}, {"Home.sfc", "Worlds/Home", "busy"}};
+    const std::string lines =
+        "- moe.gen (DS/Genetics): busy\n- moe.gen (C3/Genetics): busy\n- a001e.c16 (DS/Images): busy\n"
+        "- Images (C3/Images): busy\n- tom & jo.agents (DS/My Agents): busy\n- Home.sfc (Worlds/Home): busy";
+    EXPECT_EQ(reslotFailureText(result), "Reslot failed: undone\n\n" + lines);
+    EXPECT_EQ(deleteReport(result).message, "Failed to delete breed: undone\n\n" + lines);
+    BatchRunTally tally;
+    tally.add("1E (30)", result);
+    std::string batch;
+    for (const std::string& line : tally.failureLines) batch += line + "\n";
+    EXPECT_EQ(batch,
+              "1E (30): could not move moe.gen (DS/Genetics): busy\n1E (30): could not move moe.gen (C3/Genetics): "
+              "busy\n1E (30): could not move a001e.c16 (DS/Images): busy\n1E (30): could not move Images (C3/Images): "
+              "busy\n1E (30): could not move tom & jo.agents (DS/My Agents): busy\n1E (30): could not move Home.sfc "
+              "(Worlds/Home): busy\n1E (30): undone\n");
 }
 
 TEST(ReslotReport, CompletionCountsUseTheSingularOnlyForOne) {

@@ -69,7 +69,7 @@ TEST(NameHelpers, SlotInventory) {
                              "a45a.c16", "a00a.gen", "readme.txt", "a00ff.c16", "a00Z.S32", "x/a00a.c16"})
         addToSlotInventory(inv, name);
     const SlotInventory expected = {
-        {{genus::Norn, 0}, {{region::Head}, {}, 6, {'a'}, {}}},
+        {{genus::Norn, 0}, {{region::Head}, {}, 6, {'a'}, {}, {'a'}}},
         {{genus::Norn, 3}, {{region::Head}, {}, 1, {'a'}, {}}},
         {{genus::Norn, 25}, {{region::Head}, {}, 1, {'a'}, {}}},
         {{genus::Grendel, 3}, {{}, {region::Body}, 1, {}, {'b'}}},
@@ -78,7 +78,7 @@ TEST(NameHelpers, SlotInventory) {
 
     SlotInventory s16;
     addToSlotInventory(s16, "a05a.s16");
-    EXPECT_EQ(s16, (SlotInventory{{{genus::Norn, 0}, {{}, {}, 1, {}, {}}}}));
+    EXPECT_EQ(s16, (SlotInventory{{{genus::Norn, 0}, {{}, {}, 1, {}, {}, {'a'}}}}));
 }
 
 TEST(NameHelpers, GenomeNames) {

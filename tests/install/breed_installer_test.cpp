@@ -206,6 +206,11 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
     GameDirectories noAgents = f.dirs;
     noAgents.resourceFiles.clear();
     const fs::Path missing = f.tmp / "gone.agents";
+    const fs::Path record = manifestPath(f.backup.folder, 0, 40);
+    const std::string unreadable =
+        "Cannot install because the install record for Norn 28 (40) could not be read. Installing would replace it, "
+        "and with it the only way to put back the files its install replaced. Repair or remove " +
+        record.string() + " and try again.";
     struct Case {
         const char* what;
         std::vector<GenusSlotMapping> mappings;
@@ -213,6 +218,7 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
         bool otherBreed;
         bool agentOnly;
         std::string message;
+        const char* record = nullptr;  // the bytes of a record already at the target slot
     } cases[] = {
         {"no mappings", {}, f.agent, false, false, "No slot mappings provided"},
         {"slot FF",
@@ -239,11 +245,17 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
          "Failed to parse agent file: Failed to open file: " + missing.string()},
         {"another breed's egg agent", kMappings, f.agent, true, false, taken},
         {"another breed's egg agent, agent only", kMappings, f.agent, true, true, taken},
+        {"a foreign record", kMappings, f.agent, false, false, unreadable, "not a record\n"},
+        {"a record with CR LF line ends", kMappings, f.agent, false, true, unreadable,
+         "Quorvane install manifest 1\r\nsource\tx\r\n"},
+        {"a record with a line the reader leaves out", kMappings, f.agent, false, false, unreadable,
+         "Quorvane install manifest 1\nsource\tx\nfile\tGenetics\ta.gen\th\t/elsewhere/a.gen\t1\tr\t\n"},
     };
     const auto before = snapshotTree(f.tmp.path());
     for (const auto& c : cases) {
         SlotGrid grid;
         if (c.otherBreed) grid.set(0, 50, other);
+        if (c.record) writeBytes(record, c.record);
         const InstallResult r =
             c.agentOnly
                 ? BreedInstaller::installAgentOnly(c.source, f.dirs, nullptr, f.backup, grid, c.mappings)
@@ -251,6 +263,10 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
         EXPECT_FALSE(r.success) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
         EXPECT_FALSE(grid.at(0, 40)) << c.what;
+        if (c.record) {
+            EXPECT_EQ(test::readBytes(record), c.record) << c.what;
+            std::filesystem::remove(record);
+        }
     }
     // Only the install-record folder may have appeared.
     auto after = snapshotTree(f.tmp.path());

@@ -226,6 +226,66 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
     }
 }
 
+// Each failure that fails the install, with each later call of its rollback failing too, with
+// backups on and off: the install fails, every byte the game folder held is in it or in a copy
+// the result names, and the record an earlier install left is as it was.
+TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
+    InstallManifest earlier;
+    earlier.loaded = true;
+    earlier.source = "/earlier.agents";
+    earlier.files.push_back({"Images", "keep.c16", std::string(40, 'a'), false, "", "", ""});
+    unsigned walked = 0;
+    for (bool backups : {true, false}) {
+        for (unsigned n = 1;; ++n) {
+            bool failed = false;
+            bool fired = false;
+            {
+                CommitFixture f;
+                f.policy.enabled = backups;
+                f.writeExistingFiles();
+                ASSERT_TRUE(writeManifest(earlier, f.policy.folder, 0, 7));
+                InstallResult result;
+                InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
+                fs::ScopedFault fault(n, std::errc::io_error);
+                f.install(result, writer);
+                failed = !commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
+                fired = fs::FaultInjection::fired();
+            }
+            if (!fired) break;
+            if (!failed) continue;
+            for (unsigned m = 1;; ++m) {
+                CommitFixture f;
+                f.policy.enabled = backups;
+                f.writeExistingFiles();
+                ASSERT_TRUE(writeManifest(earlier, f.policy.folder, 0, 7));
+                const auto before = snapshotTree(f.game);
+                const std::string record = readBytes(manifestPath(f.policy.folder, 0, 7));
+                InstallResult result;
+                bool committed = true;
+                bool second = false;
+                {
+                    InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
+                    fs::ScopedFault fault(n, m, std::errc::io_error);
+                    f.install(result, writer);
+                    committed = commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
+                    second = fs::FaultInjection::secondFired();
+                }
+                if (!second) break;
+                ++walked;
+                const std::string where = std::to_string(backups) + " " + std::to_string(n) + "/" + std::to_string(m);
+                EXPECT_FALSE(committed) << where;
+                EXPECT_FALSE(result.success) << where;
+                EXPECT_EQ(test::lostFiles(before, snapshotTree(f.game), result.backups), std::vector<std::string>{})
+                    << where;
+                EXPECT_EQ(readBytes(manifestPath(f.policy.folder, 0, 7)), record) << where;
+                ASSERT_LT(m, 200u);
+            }
+            ASSERT_LT(n, 200u);
+        }
+    }
+    EXPECT_GT(walked, 0u);
+}
+
 // The rollback itself meets a failure at each of its calls (mutations, status and reads), with
 // backups on and off: what it cannot put back is named, its old content stays in a copy listed in
 // the backups, and everything else is back.

@@ -40,19 +40,20 @@ TEST(InstallMessages, MyAgentsConflictsSpeakOnlyForFilesOfOtherBreeds) {
               "If you're updating that breed, choose Grendel 1A (26) as the destination.");
     egg.ownerName = "Toxic";
     EXPECT_NE(myAgentsConflictError(egg).find("for \"Toxic\" at"), std::string::npos);
-    EXPECT_EQ(myAgentsReplacedWarning(egg), "");
+    EXPECT_EQ(myAgentsReplacedWarning(egg, true), "");
 
     MyAgentsConflict loose{true, "tool.agents", 0, 0, "", false, false};
     EXPECT_EQ(myAgentsConflictError(loose), "");
-    EXPECT_EQ(myAgentsReplacedWarning(loose),
+    EXPECT_EQ(myAgentsReplacedWarning(loose, true),
               "An existing My Agents file named 'tool.agents' was replaced. A backup was kept.");
+    EXPECT_EQ(myAgentsReplacedWarning(loose, false), "An existing My Agents file named 'tool.agents' was replaced.");
 
     for (MyAgentsConflict own : {egg, loose}) {
         own.ownedByTarget = true;
         EXPECT_EQ(myAgentsConflictError(own), "");
-        EXPECT_EQ(myAgentsReplacedWarning(own), "");
+        EXPECT_EQ(myAgentsReplacedWarning(own, true), "");
     }
-    EXPECT_EQ(myAgentsReplacedWarning({}), "");
+    EXPECT_EQ(myAgentsReplacedWarning({}, true), "");
 }
 
 TEST(InstallFolders, ListTheSetFoldersOfBothGames) {

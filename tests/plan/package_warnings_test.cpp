@@ -30,6 +30,23 @@ TEST(PackageWarnings, MissingSpritesLeaveOutEarsAndHair) {
                     "Those body parts will use fallback artwork."});
 }
 
+// ".s16" sprites give a region no new slot, so its genes would keep pointing at the package's slot.
+TEST(PackageWarnings, ARegionDrawnOnlyByS16SpritesIsMissingItsSprites) {
+    const SlotInventory inventory =
+        inventoryOf({"a001e.s16", "b001e.c16", "c001f.s16", "c001f.att", "a0020.s16", "o0020.s16"});
+    const std::vector<PackageSourceSlot> slots = {
+        {genus::Norn, 30, 2, {region::Head, region::Body}},
+        {genus::Norn, 31, 1, {region::Legs}},  // with body data the attachment text names the region
+        {genus::Norn, 32, 1, {region::Head}},  // no other file at all
+    };
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
+              (Texts{"Missing sprites at Norn 1E (30): head. Those body parts will use fallback artwork.",
+                     "Missing sprites at Norn 20 (32): head. Those body parts will use fallback artwork."}));
+    EXPECT_EQ(attachmentsWithoutSpritesWarnings(slots, inventory),
+              Texts{"This package has attachments but no sprites for Legs at Norn 1F (31). Those body parts will use "
+                    "the breed already in that slot."});
+}
+
 TEST(PackageWarnings, AttachmentsAndSpritesOfEachRegion) {
     // Norn 30: body data for legs and arms, sprites for arms (i, j) only.
     const SlotInventory inventory =

@@ -164,6 +164,32 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
     }
 }
 
+// The records folder reached through a link (or moved, with a link left at the old place) is the
+// same folder; a link inside it that points elsewhere is not. A line left out is marked.
+TEST(InstallManifest, BackupCopiesAreJudgedWhereTheyResolve) {
+    TempDir dir;
+    const fs::Path real = dir / "real";
+    const fs::Path link = dir / "link";
+    sfs::create_directories(real / "manifests");
+    sfs::create_directories(dir / "elsewhere");
+    sfs::create_symlink(real, link);
+    sfs::create_symlink(dir / "elsewhere", real / "out");
+    const std::string lines = "file\tGenetics\ta.gen\th\t" + (real / "1" / "a.gen").string() + "\t1\tr\t\n" +
+                              "file\tGenetics\tb.gen\th\t" + (link / "1" / "b.gen").string() + "\t1\tr\t\n";
+    const std::string outside = "file\tGenetics\tc.gen\th\t" + (real / "out" / "c.gen").string() + "\t1\tr\t\n";
+    for (const fs::Path& root : {real, link}) {
+        SCOPED_TRACE(root.string());
+        writeBytes(real / "manifests" / "1-1.manifest", "Quorvane install manifest 1\n" + lines);
+        InstallManifest m = readManifest(root, 1, 1);
+        EXPECT_EQ(m.files.size(), 2u);
+        EXPECT_FALSE(m.linesDropped);
+        writeBytes(real / "manifests" / "1-1.manifest", "Quorvane install manifest 1\n" + lines + outside);
+        m = readManifest(root, 1, 1);
+        EXPECT_EQ(m.files.size(), 2u);
+        EXPECT_TRUE(m.linesDropped);
+    }
+}
+
 TEST(InstallManifest, ForeignOrMissingFilesAreNotLoaded) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"header with CR LF", "Quorvane install manifest 1\r\nsource\tx\n"},

@@ -164,9 +164,15 @@ TEST(RestoreChangedFile, AFailedRestoreLeavesTheTargetAndNoTemporary) {
                 break;
             }
         }
-        EXPECT_EQ(failures, (std::vector<FileFailure>{{"a.gen", "Genetics", "could not be changed back: " + ioText()}}))
+        // The failure says where the original is, and that copy outlives the undo folder's disposal.
+        const fs::Path copy = undo.copies.begin()->second;
+        EXPECT_EQ(failures, (std::vector<FileFailure>{{"a.gen", "Genetics",
+                                                       "could not be changed back: " + ioText() +
+                                                           ". The original is kept at " + copy.string()}}))
             << n;
         EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir / "game")), std::vector<std::string>{}) << n;
+        undo.dispose();
+        EXPECT_EQ(readBytes(copy), "original") << n;
     }
 }
 

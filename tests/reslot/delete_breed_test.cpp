@@ -80,7 +80,11 @@ TEST(DeleteBreed, RemovesTheBreedAndPutsBackWhatItsInstallReplaced) {
     EXPECT_EQ(left, expectedLeft);
     EXPECT_EQ(readBytes(game.ds.bodyData() / "a00c8.att"), "user's att");
     EXPECT_EQ(readBytes(game.ds.folder("Catalogue") / "mybreed.catalogue"), "user's catalogue");
-    EXPECT_FALSE(game.grid.at(0, test::BreedSlot));
+    // The user's body data the install had replaced is on disk again, and the grid shows it.
+    ASSERT_TRUE(game.grid.at(0, test::BreedSlot));
+    EXPECT_TRUE(game.grid.at(0, test::BreedSlot)->dsGenome.empty());
+    EXPECT_TRUE(game.grid.at(0, test::BreedSlot)->agentFiles.empty());
+    EXPECT_TRUE(game.grid.at(0, test::BreedSlot)->files.bodyData.any());
     EXPECT_FALSE(game.grid.at(0, test::LinkedSlotC9));
     EXPECT_TRUE(game.grid.at(0, 10));
     // Every removed file has a copy in the backup folder.
@@ -139,7 +143,8 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
             }
             if (r.success) {
                 EXPECT_EQ(test::unexplained(clean, after, r), std::vector<std::string>{}) << where;
-                EXPECT_FALSE(game.grid.at(0, test::BreedSlot)) << where;
+                const SlotGrid::Cell& cell = game.grid.at(0, test::BreedSlot);
+                EXPECT_TRUE(!cell || (cell->dsGenome.empty() && cell->agentFiles.empty())) << where;
             } else {
                 EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
                 EXPECT_TRUE(game.grid.at(0, test::BreedSlot)) << where;
@@ -150,6 +155,55 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
             ASSERT_LT(n, 2000u) << kind.what;
         }
     }
+}
+
+// Each failure that fails the delete, with each later call of its rollback failing too: the
+// delete still fails, every byte that was in the game folders is in them or in a backup copy the
+// result names, the records are as they were and the breed is still in the grid.
+TEST(DeleteBreed, AFailureInTheRollbackToo) {
+    TempDir dir;
+    const sfs::path base = dir / "t";
+    unsigned walked = 0;
+    for (unsigned n = 1;; ++n) {
+        bool failsTheDelete = false;
+        {
+            DeleteGame game(base);
+            addExtra(game);
+            fs::ScopedFault fault(n, std::errc::io_error);
+            failsTheDelete = !deleteWithLinked(game).success;
+            if (!fs::FaultInjection::fired()) break;
+        }
+        sfs::remove_all(base);
+        if (!failsTheDelete) continue;
+        for (unsigned m = 1;; ++m) {
+            DeleteGame game(base);
+            addExtra(game);
+            const test::TreeSnapshot before = game.snapshot();
+            BreedOperationResult r;
+            bool second = false;
+            {
+                fs::ScopedFault fault(n, m, std::errc::io_error);
+                r = deleteWithLinked(game);
+                second = fs::FaultInjection::secondFired();
+            }
+            const test::TreeSnapshot after = game.snapshot();
+            sfs::remove_all(base);
+            if (!second) break;
+            ++walked;
+            std::string where = std::to_string(n) + "/" + std::to_string(m) + ": " + r.message;
+            EXPECT_FALSE(r.success) << where;
+            EXPECT_EQ(test::lostFiles(before, after, r.backups), std::vector<std::string>{}) << where;
+            EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
+            for (const auto& [path, entry] : before.entries) {
+                if (!path.starts_with("records/")) continue;
+                EXPECT_EQ(after.entries.count(path) ? after.entries.at(path) : "", entry) << where << " " << path;
+            }
+            EXPECT_TRUE(game.grid.at(0, test::BreedSlot)) << where;
+            ASSERT_LT(m, 500u);
+        }
+        ASSERT_LT(n, 2000u);
+    }
+    EXPECT_GT(walked, 0u);
 }
 
 TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
@@ -170,34 +224,48 @@ TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
 }
 
 TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
-    TempDir dir;
-    // The put-backs are the last copies before the two egg images are backed up: the body data
-    // (staged) goes back, the catalogue's copy fails.
-    unsigned copies = 0;
-    {
-        DeleteGame counting(dir / "count");
-        fs::ScopedFault count(fs::Op::Copy, 0, std::errc::io_error);
-        ASSERT_TRUE(deleteWithLinked(counting).success);
-        copies = fs::FaultInjection::calls(fs::Op::Copy);
+    // The second put-back fails, with the record's catalogue entry after its body data entry and
+    // before it: the first file put back holds the breed's version again either way.
+    struct Case {
+        bool catalogueFirst;
+        const char* failedName;
+        const char* failedKey;
+    };
+    for (Case c : {Case{false, "mybreed.catalogue", "Catalogue"}, Case{true, "a00c8.att", "Body Data"}}) {
+        TempDir dir;
+        auto reorder = [&](DeleteGame& game) {
+            if (!c.catalogueFirst) return;
+            InstallManifest record = readManifest(game.backup.folder, 0, test::BreedSlot);
+            std::swap(record.files[2], record.files[3]);
+            game.writeRecord(0, test::BreedSlot, record);
+        };
+        // The put-backs are the last copies before the two egg images are backed up.
+        unsigned copies = 0;
+        {
+            DeleteGame counting(dir / "count");
+            reorder(counting);
+            fs::ScopedFault count(fs::Op::Copy, 0, std::errc::io_error);
+            ASSERT_TRUE(deleteWithLinked(counting).success);
+            copies = fs::FaultInjection::calls(fs::Op::Copy);
+        }
+        DeleteGame again(dir / "run");
+        reorder(again);
+        test::TreeSnapshot before = again.snapshot();
+        BreedOperationResult r;
+        {
+            fs::ScopedFault fault(fs::Op::Copy, copies - 2, std::errc::io_error);
+            r = deleteWithLinked(again);
+        }
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, "1 overwritten file could not be restored. The breed remains installed.");
+        EXPECT_EQ(r.failures, (std::vector<FileFailure>{{c.failedName, c.failedKey,
+                                                         "the file this breed overwrote could not be put back: " +
+                                                             std::make_error_code(std::errc::io_error).message()}}));
+        EXPECT_EQ(r.warnings, std::vector<std::string>{});
+        EXPECT_EQ(r.restoredFiles, std::vector<fs::Path>{});
+        EXPECT_EQ(test::diffSnapshots(before, again.snapshot()), std::vector<std::string>{}) << c.failedName;
+        EXPECT_TRUE(again.grid.at(0, test::BreedSlot));
     }
-    DeleteGame again(dir / "run");
-    BreedOperationResult r;
-    {
-        fs::ScopedFault fault(fs::Op::Copy, copies - 2, std::errc::io_error);
-        r = deleteWithLinked(again);
-    }
-    EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.message, "1 overwritten file could not be restored. The breed remains installed.");
-    EXPECT_EQ(r.failures, (std::vector<FileFailure>{{"mybreed.catalogue", "Catalogue",
-                                                     "the file this breed overwrote could not be put back: " +
-                                                         std::make_error_code(std::errc::io_error).message()}}));
-    EXPECT_EQ(readBytes(again.ds.folder("Catalogue") / "mybreed.catalogue"), "breed's catalogue");
-    // The body data put back stays; the breed's version is kept beside it and named.
-    EXPECT_EQ(readBytes(again.ds.bodyData() / "a00c8.att"), "user's att");
-    EXPECT_EQ(r.warnings, std::vector<std::string>{
-                              "a00c8.att was restored, but an extra copy remains at Body Data as a00c8.att.qvn-removing."});
-    EXPECT_TRUE(sfs::exists(manifestPath(again.backup.folder, 0, test::BreedSlot)));
-    EXPECT_TRUE(again.grid.at(0, test::BreedSlot));
 }
 
 TEST(DeleteBreed, RefusesAnEmptyOrOfficialSlotBeforeTouchingAnything) {

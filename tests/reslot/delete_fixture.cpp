@@ -130,7 +130,9 @@ std::vector<std::string> unexplained(const TreeSnapshot& before, const TreeSnaps
         for (const FileFailure& f : result.failures)
             named = named || f.name == name || f.message.find(name) != std::string::npos;
         for (const std::string& w : result.warnings) named = named || w.find(name) != std::string::npos;
-        for (const auto& p : result.restoredFiles) named = named || p.filename() == name;
+        // A failed delete puts nothing back for good: a file it lists as restored still needs a word.
+        if (result.success)
+            for (const auto& p : result.restoredFiles) named = named || p.filename() == name;
         // These warnings name a folder or a record rather than each file.
         for (const std::string& w : result.warnings) {
             if (diff.find(" records/") != std::string::npos)

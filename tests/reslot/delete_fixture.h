@@ -42,7 +42,7 @@ InstalledFileRecord recordedFile(const std::string& key, const std::string& name
 std::string agentWithEgg(const std::string& genome, const std::vector<std::string>& glyphs,
                          const std::string& gallery);
 
-// The differences no failure, warning or restored file names.
+// The differences no failure, warning or (after a finished delete) restored file names.
 std::vector<std::string> unexplained(const TreeSnapshot& before, const TreeSnapshot& after,
                                      const BreedOperationResult& result);
 

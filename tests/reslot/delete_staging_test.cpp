@@ -7,6 +7,7 @@
 #include "reslot/delete_staging.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
+#include "records/staged_removals.h"
 #include "reslot/delete_fixture.h"
 #include "support/genome_builder.h"
 #include "support/temp_dir.h"
@@ -43,20 +44,55 @@ TEST(StageSlotFiles, StagesOnlyTheSlotsOwnFilesOfTheFolder) {
 }
 
 TEST(StageSlotFiles, AFolderThatCannotBeListedStagesNothing) {
-    TempDir dir;
-    writeBytes(dir / "Images" / "a00c8.c16", "x");
-    StagedRemovals staged;
-    std::vector<FileFailure> failures;
-    {
-        fs::ScopedFault fault(fs::Op::List, 1, std::errc::io_error);
-        EXPECT_EQ(stageSlotFiles(dir / "Images", 0, 200, {".c16"}, nullptr, "DS/Images", nullptr, staged, failures),
-                  0u);
+    // Not opened, broken off before the first entry, broken off after it.
+    struct Case {
+        fs::Op op;
+        unsigned n;
+        const char* text;
+    };
+    for (Case c : {Case{fs::Op::List, 1, "the folder could not be read: "},
+                   Case{fs::Op::ListEntry, 1, "Could not read the entire folder: "},
+                   Case{fs::Op::ListEntry, 2, "Could not read the entire folder: "}}) {
+        TempDir dir;
+        writeBytes(dir / "Images" / "a00c8.c16", "x");
+        StagedRemovals staged;
+        std::vector<FileFailure> failures;
+        {
+            fs::ScopedFault fault(c.op, c.n, std::errc::io_error);
+            EXPECT_EQ(stageSlotFiles(dir / "Images", 0, 200, {".c16"}, nullptr, "DS/Images", nullptr, staged, failures),
+                      0u);
+        }
+        EXPECT_TRUE(staged.empty());
+        EXPECT_EQ(failures, (std::vector<FileFailure>{{"Images", "DS/Images",
+                                                       c.text + std::make_error_code(std::errc::io_error).message()}}));
+        EXPECT_TRUE(sfs::exists(dir / "Images" / "a00c8.c16"));
     }
-    EXPECT_TRUE(staged.empty());
-    EXPECT_EQ(failures, (std::vector<FileFailure>{{"Images", "DS/Images",
-                                                   "the folder could not be read: " +
-                                                       std::make_error_code(std::errc::io_error).message()}}));
-    EXPECT_TRUE(sfs::exists(dir / "Images" / "a00c8.c16"));
+}
+
+// A breed file that is a link is the breed's file: the link goes, staged and rolled back like the
+// others, and what it points at stays.
+TEST(StageSlotFiles, StagesALinkItselfNeverItsTarget) {
+    TempDir dir;
+    writeBytes(dir / "elsewhere" / "real.c16", "someone's sprite");
+    sfs::create_directories(dir / "Images");
+    sfs::create_symlink(dir / "elsewhere" / "real.c16", dir / "Images" / "a00c8.c16");
+    for (bool commit : {false, true}) {
+        StagedRemovals staged;
+        std::vector<FileFailure> failures;
+        EXPECT_EQ(stageSlotFiles(dir / "Images", 0, 200, {".c16"}, nullptr, "DS/Images", nullptr, staged, failures),
+                  1u);
+        EXPECT_TRUE(failures.empty());
+        ASSERT_EQ(staged.size(), 1u);
+        EXPECT_TRUE(sfs::is_symlink(staged[0].stagedPath));
+        std::vector<std::string> warnings;
+        if (commit)
+            commitStagedRemovals(staged, warnings);
+        else
+            rollBackStagedRemovals(staged, nullptr);
+        EXPECT_EQ(sfs::is_symlink(sfs::symlink_status(dir / "Images" / "a00c8.c16")), !commit);
+        EXPECT_EQ(test::readBytes(dir / "elsewhere" / "real.c16"), "someone's sprite");
+        EXPECT_EQ(std::distance(sfs::directory_iterator(dir / "Images"), sfs::directory_iterator()), commit ? 0 : 1);
+    }
 }
 
 TEST(GenomesForSlots, FindsOnlyGenomesWhollyOfTheSlotsAndNamedByNoOtherBreed) {
@@ -151,6 +187,15 @@ TEST(UpdateInstallRecordsAfterDelete, TheNextInstallInheritsWhatTheDeletedOneRep
     }
     EXPECT_EQ(failed, std::vector<std::string>{"Norn 3C (60)"});
     EXPECT_TRUE(readManifest(dir.path(), 0, 60).files.at(0).replacedExisting);
+
+    // A record read with a line left out is never written again from that read, or the line is lost.
+    const fs::Path record = manifestPath(dir.path(), 0, 60);
+    const std::string text = test::readBytes(record) + "future\tline\n";
+    writeBytes(record, text);
+    failed.clear();
+    updateInstallRecordsAfterDelete(dir.path(), 0, 50, {entry("B", "A", false)}, "", failed);
+    EXPECT_EQ(failed, std::vector<std::string>{"Norn 3C (60)"});
+    EXPECT_EQ(test::readBytes(record), text);
 }
 
 }  // namespace

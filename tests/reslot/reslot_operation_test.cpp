@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "formats/pray.h"
 #include "records/install_manifest.h"
@@ -123,6 +125,134 @@ TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
         }
     }
     AppSettings::instance().breedNames.clear();
+}
+
+// The contents of every file of a snapshot that lies in none of the given trees or files.
+std::vector<std::string> lostContents(const test::TreeSnapshot& before, const std::vector<test::TreeSnapshot>& trees,
+                                      const std::vector<fs::Path>& files) {
+    std::set<std::string> kept;
+    for (const test::TreeSnapshot& tree : trees)
+        for (const auto& [path, content] : tree.entries) kept.insert(content);
+    for (const fs::Path& file : files)
+        if (sfs::is_regular_file(file)) kept.insert("file:" + test::readBytes(file));
+    std::vector<std::string> lost;
+    for (const auto& [path, content] : before.entries)
+        if (content.starts_with("file:") && !kept.count(content)) lost.push_back(path);
+    return lost;
+}
+
+// The smallest breed whose reslot rewrites one file of every kind the undo puts back: its genome,
+// a sprite, an agent that only its install record names, an exported creature and a world genome.
+// Backups are off, so the undo copies are the only copies.
+struct SmallReslotWorld {
+    test::TempDir dir;
+    test::ScopedTempFolder temp{dir / "tmp"};
+    test::GameTree ds{dir.path(), "Docking Station"};
+    GameDirectories dirs = test::gameDirectoriesOf(ds);
+    BackupPolicy backup{dir / "records", false};
+    SlotGrid grid;
+
+    SmallReslotWorld() {
+        sfs::create_directories(dir / "tmp");
+        ds.add("Genetics", "mybreed.gen", test::breedGenome(BreedSlot));
+        ds.add("Images", "a001e.c16", "head");
+        ds.add("My Agents", "extra.agents", test::PrayBuilder().block("FILE", "a001e.c16", "head").str());
+        ds.add("My Creatures", "Pet.creature",
+               test::PrayBuilder().block("GENE", "pet", test::breedGenome(BreedSlot)).str());
+        test::writeBytes(ds.worlds() / "Home" / "Genetics" / "moe.gen", test::breedGenome(BreedSlot));
+        InstallManifest record;
+        record.loaded = true;
+        record.source = "the breed's package";
+        record.files.push_back({"My Agents", "extra.agents", "", false, "", "", ""});
+        writeManifest(record, backup.folder, genus::Norn, BreedSlot);
+        BreedInfo breed = test::breedFromGenome(BreedSlot, ds.genetics() / "mybreed.gen");
+        breed.dsGenome = "mybreed.gen";
+        grid.set(genus::Norn, BreedSlot, breed);
+    }
+    BreedOperationResult reslot() {
+        return BreedReslotter::reslotBreed(BreedSlot, genus::Norn, {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}},
+                                           dirs, nullptr, backup, grid, {}, true);
+    }
+};
+
+// Every failure that makes the reslot undo itself, and then every change after it failing too
+// (the undo's among them): each file's bytes stay in the game folder or in a copy the result
+// names, the reslot fails, and the install record stays as it was.
+TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
+    unsigned doubled = 0;
+    for (unsigned n = 1;; ++n) {
+        bool failsAlone = false, fired = false;
+        {
+            SmallReslotWorld w;
+            fs::ScopedFault fault(n, std::errc::io_error);
+            failsAlone = !w.reslot().success;
+            fired = fs::FaultInjection::fired();
+        }
+        if (!fired) break;
+        if (!failsAlone) continue;
+        for (unsigned m = 1;; ++m) {
+            SmallReslotWorld w;
+            test::TreeSnapshot before = test::snapshotTree(w.ds.root());
+            const fs::Path recordFile = manifestPath(w.backup.folder, genus::Norn, BreedSlot);
+            const std::string recordBefore = test::readBytes(recordFile);
+            BreedOperationResult r;
+            bool second = false;
+            {
+                fs::ScopedFault fault(n, m, std::errc::io_error);
+                r = w.reslot();
+                second = fs::FaultInjection::secondFired();
+            }
+            if (!second) break;
+            ++doubled;
+            SCOPED_TRACE("failure at change " + std::to_string(n) + " and " + std::to_string(m) +
+                         " after it: " + r.message);
+            EXPECT_FALSE(r.success);
+            std::vector<fs::Path> named = r.backups;
+            for (const FileFailure& f : r.failures)
+                if (auto at = f.message.find("The original is kept at "); at != std::string::npos)
+                    named.emplace_back(f.message.substr(at + 24));
+            EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
+            EXPECT_EQ(test::readBytes(recordFile), recordBefore);
+            EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
+        }
+    }
+    EXPECT_GT(doubled, 0u);
+}
+
+TEST(ReslotBreed, AnAgentOnlyTheInstallRecordNamesIsBackedUp) {
+    SmallReslotWorld w;
+    w.backup.enabled = true;
+    const std::string agent = test::readBytes(w.ds.myAgents() / "extra.agents");
+    BreedOperationResult r = w.reslot();
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.agentFilesUpdated, 1u);
+    auto copy = std::find_if(r.backups.begin(), r.backups.end(), [](const fs::Path& p) {
+        return p.filename() == "extra.agents" && p.parent_path().filename() == "My Agents";
+    });
+    ASSERT_NE(copy, r.backups.end());
+    EXPECT_EQ(test::readBytes(*copy), agent);
+}
+
+// A linked slot mapped onto itself, with its slot letter in upper case in a file name and in an
+// agent's FILE block, while the lower-case name belongs to someone else: nothing of it is touched.
+TEST(ReslotBreed, AnEntryThatStaysMovesNothingEvenWithAnUpperCaseSlotLetter) {
+    SmallReslotWorld w;
+    w.ds.add("Images", "a00X.c16", "linked head");
+    w.ds.add("Images", "a00x.c16", "someone else's head");
+    w.ds.add("My Agents", "extra.agents",
+             test::PrayBuilder().block("FILE", "a001e.c16", "head").block("FILE", "a00X.c16", "linked head").str());
+    w.grid.at(genus::Norn, BreedSlot)->linkSlot(genus::Norn, 23, true, false);
+    BreedOperationResult r = BreedReslotter::reslotBreed(
+        BreedSlot, genus::Norn, {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}, {genus::Norn, 23, genus::Norn, 23, {}}},
+        w.dirs, nullptr, w.backup, w.grid, {}, false);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a00X.c16"), "linked head");
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a00x.c16"), "someone else's head");
+    EXPECT_EQ(r.filesMoved, 1u);  // a001e.c16 only
+    PrayReadResult agent = readPrayFile(w.ds.myAgents() / "extra.agents");
+    ASSERT_TRUE(agent.ok);
+    EXPECT_EQ(blockName(agent.blocks[0]), "a0028.c16");
+    EXPECT_EQ(blockName(agent.blocks[1]), "a00X.c16");
 }
 
 TEST(ReslotBreed, RefusesBeforeAnyChange) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "records/install_manifest.h"
 #include "records/sha1.h"
 #include "reslot/reslot_exports.h"
 #include "reslot/reslot_files.h"
 #include "reslot/reslot_genomes.h"
 #include "reslot/reslot_records.h"
+#include "reslot/reslot_regions.h"
 #include "reslot_fixture.h"
 
 namespace qv {
@@ -140,6 +143,55 @@ TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
     EXPECT_TRUE(warnings[0].starts_with("broken.creature could not be read (")) << warnings[0];
 }
 
+// The number of entry reads a listing of the folder takes, the one that finds the end included.
+unsigned entryReadsOf(const fs::Path& folder) {
+    fs::ScopedFault count(fs::Op::ListEntry, 0, std::errc::io_error);
+    std::error_code ec;
+    fs::listDirectory(folder, ec);
+    return fs::FaultInjection::calls(fs::Op::ListEntry);
+}
+
+// A listing that breaks off at its very last read: what was read before still counts.
+TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
+    {
+        SCOPED_TRACE("body regions of a breed's files");
+        test::ReslotWorld w;
+        w.grid.at(genus::Norn, test::BreedSlot)->agentFiles.clear();
+        const unsigned last = entryReadsOf(w.ds.images());
+        SlotInventory regions;
+        {
+            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            regions = breedFileRegions(*w.grid.at(genus::Norn, test::BreedSlot), {{genus::Norn, test::BreedSlot}},
+                                       w.grid, w.dsDirs, nullptr, w.backup);
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        const SlotKey key{genus::Norn, test::BreedSlot};
+        ASSERT_TRUE(regions.count(key));
+        EXPECT_EQ(regions[key].spriteRegions.size(), 2u);  // head and body
+    }
+    {
+        SCOPED_TRACE("saved worlds");
+        TempDir dir;
+        test::ScopedTempFolder temp(dir.path());
+        writeBytes(dir / "Worlds" / "Home" / "Genetics" / "moe.gen", test::breedGenome(30));
+        const unsigned last = entryReadsOf(dir / "Worlds");
+        UndoFolder undo;
+        std::vector<fs::Path> backups, updated;
+        std::vector<std::string> warnings;
+        std::uint64_t count = 0;
+        {
+            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated,
+                                       undo, warnings);
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(readGenomeFile(dir / "Worlds" / "Home" / "Genetics" / "moe.gen").genes.front().slot, 40);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].ends_with("). Some worlds may not have been updated.")) << warnings[0];
+    }
+}
+
 // An install record whose breed file had overwritten a file of the same name.
 InstallManifest recordReplacing(const std::string& backupPath, const std::string& sha1, const std::string& previous) {
     InstallManifest m;
@@ -180,6 +232,7 @@ TEST(MoveInstallRecords, MovesTheRecordAndPutsBackWhatTheInstallReplaced) {
     for (bool occupied : {false, true}) {
         SCOPED_TRACE(occupied);
         sfs::remove(w.ds.images() / "a001e.c16");
+        sfs::remove(manifestPath(root, 0, 40));  // the earlier run's record; a record there is never written over
         if (occupied) writeBytes(w.ds.images() / "a001e.c16", "someone else's");
         ASSERT_TRUE(writeManifest(recordReplacing("", "same", "same"), root, 0, 30));
         ASSERT_TRUE(moveInstallRecords(root, mappings, {}, w.dsDirs, nullptr, changed, warnings));
@@ -204,6 +257,88 @@ TEST(MoveInstallRecords, SwappedRecordsKeepBothFiles) {
     EXPECT_EQ(readManifest(root, 0, 50).source, "slot 30");
     EXPECT_EQ(readManifest(root, 0, 30).source, "slot 50");
     EXPECT_TRUE(warnings.empty());
+}
+
+// Swaps, rings and chains of records, with one failure at every change and then a second one at
+// every change after it: each record stays readable under a key (or, after two failures, in the
+// file a warning names), and a record at a target key that is not moving is never written over.
+TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> recorded;  // slots holding a record "slot N" before
+        std::vector<GenusSlotMapping> mappings;
+    };
+    const std::vector<Case> cases = {
+        {"swap", {30, 50}, {norn(30, 50), norn(50, 30)}},
+        {"ring of three", {30, 40, 50}, {norn(30, 40), norn(40, 50), norn(50, 30)}},
+        {"chain", {30, 40}, {norn(30, 40), norn(40, 50)}},
+        {"onto a record that is not moving", {30, 40}, {norn(30, 40)}},
+    };
+    for (const Case& c : cases) {
+        for (unsigned n = 1;; ++n) {
+            bool firstFired = false;
+            for (unsigned m = 0;; ++m) {
+                SCOPED_TRACE(std::string(c.what) + ", failure at change " + std::to_string(n) + " then " +
+                             std::to_string(m));
+                TempDir dir;
+                const fs::Path root = dir / "records";
+                for (std::uint8_t slot : c.recorded) {
+                    InstallManifest record;
+                    record.loaded = true;
+                    record.source = "slot " + std::to_string(slot);
+                    record.files.push_back({"Genetics", "g" + std::to_string(slot) + ".gen", "", false, "", "", ""});
+                    ASSERT_TRUE(writeManifest(record, root, 0, slot));
+                }
+                std::vector<std::string> warnings;
+                bool fired = false, secondFired = false;
+                {
+                    fs::ScopedFault fault(n, m, std::errc::io_error);
+                    moveInstallRecords(root, c.mappings, {}, {}, nullptr, {}, warnings);
+                    fired = fs::FaultInjection::fired();
+                    secondFired = fs::FaultInjection::secondFired();
+                }
+                std::map<std::string, std::vector<std::uint8_t>> keysOf;
+                for (std::uint8_t slot : {30, 40, 50}) {
+                    InstallManifest record = readManifest(root, 0, slot);
+                    if (record.loaded) keysOf[record.source].push_back(slot);
+                }
+                for (std::uint8_t slot : c.recorded) {
+                    const std::string source = "slot " + std::to_string(slot);
+                    if (!keysOf[source].empty()) continue;
+                    bool kept = false;
+                    for (const std::string& warning : warnings) {
+                        auto at = warning.find("It is kept as ");
+                        if (at == std::string::npos) continue;
+                        std::string path = warning.substr(at + 14, warning.find(';', at) - at - 14);
+                        kept = kept || readBytes(path).find("\nsource\t" + source + "\n") != std::string::npos;
+                    }
+                    EXPECT_TRUE(kept && secondFired) << source << " is lost";
+                }
+                if (std::string(c.what) == "onto a record that is not moving") {
+                    EXPECT_EQ(keysOf["slot 40"], std::vector<std::uint8_t>{40});
+                    EXPECT_EQ(keysOf["slot 30"], std::vector<std::uint8_t>{30});
+                    ASSERT_FALSE(warnings.empty());
+                    EXPECT_NE(warnings[0].find("because another breed's install record is stored there"),
+                              std::string::npos);
+                } else if (!fired) {
+                    for (const GenusSlotMapping& map : c.mappings)
+                        EXPECT_EQ(keysOf["slot " + std::to_string(map.sourceSlot)],
+                                  std::vector<std::uint8_t>{map.targetSlot});
+                    EXPECT_TRUE(warnings.empty());
+                } else {
+                    bool allMoved = true;
+                    for (const GenusSlotMapping& map : c.mappings)
+                        allMoved = allMoved && keysOf["slot " + std::to_string(map.sourceSlot)] ==
+                                                   std::vector<std::uint8_t>{map.targetSlot};
+                    EXPECT_TRUE(allMoved || !warnings.empty());
+                }
+                firstFired = fired;
+                if (m == 0 && !fired) break;
+                if (m > 0 && !secondFired) break;
+            }
+            if (!firstFired) break;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "formats/exported_creature_scan.h"
 #include "formats/pray.h"
+#include "formats/saved_world_scan.h"
 #include "formats/stock_breeds.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
@@ -10,6 +12,7 @@
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
+#include "support/sample_games.h"
 #include "support/temp_dir.h"
 
 namespace qv {
@@ -283,6 +286,45 @@ TEST_F(BreedScanTest, BreedNamesComeFromTheSettingsObjectGiven) {
     ASSERT_TRUE(result.grid.at(genus::Norn, 16));
     EXPECT_EQ(result.grid.at(genus::Norn, 16)->name, "Lynx");
     setBreedName(appSettings(), genus::Norn, 16, "");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Slots used by any genome of a scan of worlds or exported creatures.
+std::set<SlotKey> slotsUsedBy(const GenomeSourceScan& scan) {
+    std::set<SlotKey> used;
+    for (const GenomeSource& source : scan.sources)
+        for (const GenomeAppearance& genome : source.genomes)
+            for (const AppearanceRef& ref : genome.refs) used.insert({ref.genus, ref.slot});
+    return used;
+}
+
+// The demo opens on these folders: every kind of slot the grid can show must be in them.
+TEST(SampleGames, HoldABreedOverTwoSlotsWithCreaturesInAWorldAndMyCreatures) {
+    test::TempDir tmp;
+    const test::SampleGames sample = test::writeSampleGames(tmp.path());
+    const GameDirectories ds = parseMachineConfig(sample.ds / "machine.cfg").directories;
+    const GameDirectories c3 = parseMachineConfig(sample.c3 / "machine.cfg").directories;
+    const ScanResult scan = BreedScanner::scan(ds, &c3, {}, sample.records);
+    ASSERT_TRUE(scan.ok) << scan.error;
+    for (const SlotKey& key : test::SampleCustomSlots) {
+        ASSERT_TRUE(scan.grid.at(key.first, key.second)) << static_cast<int>(key.second);
+        EXPECT_EQ(scan.grid.at(key.first, key.second)->state, BreedState::ThirdParty) << static_cast<int>(key.second);
+    }
+    const BreedInfo& tiger = *scan.grid.at(genus::Norn, 70);
+    EXPECT_TRUE(tiger.isPrimarySlot);
+    EXPECT_EQ(tiger.dsGenome, "Tiger.gen");
+    // Linked by the genome alone, not by an install record: shown as "(?)".
+    EXPECT_EQ(tiger.linkedSlots, (std::vector<LinkedSlot>{{genus::Norn, 71, false, false}}));
+    EXPECT_FALSE(scan.grid.at(genus::Norn, 71)->isPrimarySlot);
+
+    const std::set<SlotKey> tigerSlots{{genus::Norn, 70}, {genus::Norn, 71}};
+    EXPECT_EQ(slotsUsedBy(scanWorldGenomes(ds, c3, sample.ds, sample.c3, {})), tigerSlots);
+    EXPECT_EQ(slotsUsedBy(scanExportedCreatures(ds.exportedCreatures)), tigerSlots);
 }
 
 }  // namespace

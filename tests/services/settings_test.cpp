@@ -165,7 +165,9 @@ TEST(Settings, SavedValuesComeBackAsWrittenWithoutExpansion) {
     EXPECT_TRUE(back.windowMaximized);
     EXPECT_EQ(back.lastGenus, genus::Grendel);
     EXPECT_EQ(back.gridCellSize, 0);
-    EXPECT_EQ(back.breedNames, (std::map<SlotKey, std::string>{{{3, 253}, ""}, {{3, 254}, s.breedNames[{3, 254}]}}));
+    // A byte that is not UTF-8 is stored as the replacement character it is shown as.
+    EXPECT_EQ(back.breedNames, (std::map<SlotKey, std::string>{{{3, 253}, "\xEF\xBF\xBD not UTF-8"},
+                                                               {{3, 254}, s.breedNames[{3, 254}]}}));
 }
 
 TEST(Settings, SaveNeverWritesThroughALinkAndFailsWithoutDamage) {

@@ -53,6 +53,19 @@ SampleGames writeSampleGames(const std::filesystem::path& base) {
                .block("EGGS", "Puma Egg", TagBlockBuilder().string("Genetics File", "puma").str())
                .str());
 
+    // A breed spread over two slots: its genome draws head and body from Norn 46 (70) and legs from
+    // Norn 47 (71), which has artwork but no genome. No install record links them, so the reslot
+    // dialog shows Norn 47 as a "(?)" row. A saved world and an exported creature use the breed,
+    // so moving it asks about their creatures.
+    const std::string tiger = genomeWithGenes(
+        {{region::Head, 70, genus::Norn}, {region::Body, 70, genus::Norn}, {region::Legs, 71, genus::Norn}});
+    ds.add("Genetics", "Tiger.gen", tiger);
+    for (char part : {'a', 'b'})
+        for (std::uint8_t age = 0; age < 7; ++age) ds.add("Images", composeBreedFileName(part, genus::Norn, age, 70, "c16"));
+    for (std::uint8_t age = 0; age < 7; ++age) ds.add("Images", composeBreedFileName('c', genus::Norn, age, 71, "c16"));
+    ds.add("My Worlds", "Jungle/Genetics/Stripes & Co.gen", tiger);
+    ds.add("My Creatures", "Stripes.creature", PrayBuilder().block("GENE", "Stripes", tiger).str());
+
     // Creatures 3: a classic Grendel and an extended Ettin.
     c3.add("Genetics", "Moss.gen", bodyGenome(genus::Grendel, 5));
     addBreedArt(c3, genus::Grendel, 5);

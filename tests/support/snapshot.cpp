@@ -1,5 +1,7 @@
 #include "support/snapshot.h"
 
+#include <set>
+
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -36,6 +38,19 @@ std::vector<std::string> diffSnapshots(const TreeSnapshot& before, const TreeSna
     for (const auto& [k, v] : after.entries)
         if (!before.entries.count(k)) out.push_back("added " + k);
     return out;
+}
+
+std::vector<std::string> lostFiles(const TreeSnapshot& before, const TreeSnapshot& after,
+                                   const std::vector<std::filesystem::path>& copies) {
+    std::set<std::string> kept;
+    for (const auto& [path, entry] : after.entries)
+        if (entry.starts_with("file:")) kept.insert(entry);
+    for (const std::filesystem::path& copy : copies)
+        if (std::filesystem::is_regular_file(copy)) kept.insert("file:" + readBytes(copy));
+    std::vector<std::string> lost;
+    for (const auto& [path, entry] : before.entries)
+        if (entry.starts_with("file:") && !kept.count(entry)) lost.push_back(path);
+    return lost;
 }
 
 }  // namespace qv::test

@@ -17,5 +17,9 @@ struct TreeSnapshot {
 TreeSnapshot snapshotTree(const std::filesystem::path& root);
 // Human-readable differences ("added x", "removed y", "changed z"); empty when equal.
 std::vector<std::string> diffSnapshots(const TreeSnapshot& before, const TreeSnapshot& after);
+// The files of before whose bytes are in no file of after and in none of the copies: what an
+// operation lost, wherever it moved the rest.
+std::vector<std::string> lostFiles(const TreeSnapshot& before, const TreeSnapshot& after,
+                                   const std::vector<std::filesystem::path>& copies);
 
 }  // namespace qv::test

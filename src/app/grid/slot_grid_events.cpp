@@ -178,7 +178,7 @@ std::unique_ptr<wxMenu> SlotGridPanel::PrepareContextMenu(int slot) {
             menu->AppendSeparator();
             continue;
         }
-        wxMenuItem* added = menu->Append(item.id < 0 ? wxID_ANY : item.id, wxString::FromUTF8(item.label), wxEmptyString);
+        wxMenuItem* added = menu->Append(item.id < 0 ? wxID_ANY : item.id, toWx(item.label), wxEmptyString);
         if (!item.enabled) added->Enable(false);
     }
     return menu;

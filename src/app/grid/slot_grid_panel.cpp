@@ -42,13 +42,6 @@ wxColour toColour(const Rgb& c) {
 
 wxRect toWxRect(const GridRect& r) { return wxRect(r.x, r.y, r.width, r.height); }
 
-// The search text as the locale's bytes; text the locale cannot encode gives no filter.
-std::string filterBytes(const wxString& text) {
-    const wxCharBuffer bytes = text.mb_str(wxConvLibc);
-    if (!bytes.data()) return {};
-    return asciiLower(std::string(bytes.data(), bytes.length()));
-}
-
 }  // namespace
 
 SlotGridPanel::SlotGridPanel(wxWindow* parent, MainFrame* frame, Genus genus)
@@ -98,7 +91,7 @@ void SlotGridPanel::RefreshCell(int slot) {
 }
 
 void SlotGridPanel::SetSearchFilter(const wxString& text) {
-    const std::string filter = filterBytes(text);
+    const std::string filter = foldForSearch(toUtf8(text));
     if (filter == m_filter) return;
     m_filter = filter;
     if (m_filter.empty()) {
@@ -113,7 +106,7 @@ void SlotGridPanel::SetSearchFilter(const wxString& text) {
     for (int slot = 0; slot < SlotGridLayout::ShownSlots; ++slot) {
         const auto& entry = m_frame->m_slotGrid.at(m_genus, static_cast<unsigned char>(slot));
         if (!entry) continue;
-        const std::string name = asciiLower(displayNameOf(*entry));
+        const std::string name = foldForSearch(displayNameOf(*entry));
         if (name.empty() || name.find(m_filter) == std::string::npos) continue;
         AnimatedCell cell;
         cell.slot = slot;
@@ -250,8 +243,8 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
     dc.DrawRoundedRectangle(outline, 3.0);
 
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
-    const std::string label =
-        nameMode ? toWx(displayNameOf(*entry)).utf8_string() : cellCodeText(slot);
+    // Through the conversion pair, so bytes that are not UTF-8 are drawn as U+FFFD.
+    const std::string label = nameMode ? toUtf8(toWx(displayNameOf(*entry))) : cellCodeText(slot);
     LabelFont& labelFont = LabelFontFor(nameMode, dc);
     dc.SetFont(labelFont.font);
     dc.SetTextForeground(text);
@@ -263,9 +256,9 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
     if (gc) gc->SetFont(labelFont.font, text);
     const auto draw = [&](const std::string& s, int x, int y) {
         if (gc) {
-            gc->DrawText(wxString::FromUTF8(s), x, y);
+            gc->DrawText(toWx(s), x, y);
         } else {
-            dc.DrawText(wxString::FromUTF8(s), x, y);
+            dc.DrawText(toWx(s), x, y);
         }
     };
     const int lineHeight = labelFont.lineHeight;
@@ -300,7 +293,7 @@ int SlotGridPanel::TextWidth(LabelFont& font, wxDC& dc, const std::string& text)
     const auto known = font.widths.find(text);
     if (known != font.widths.end()) return known->second;
     if (font.widths.size() > 50000) font.widths.clear();  // names of many scans; measuring again is cheap
-    const int width = dc.GetTextExtent(wxString::FromUTF8(text)).GetWidth();
+    const int width = dc.GetTextExtent(toWx(text)).GetWidth();
     font.widths.emplace(text, width);
     return width;
 }

@@ -31,7 +31,8 @@ void MainFrame::OnSearchKeyDown(wxKeyEvent& event) {
 
 void MainFrame::OnSearchText(wxCommandEvent&) {
     if (!m_searchCtrl) return;
-    const wxString text = m_searchCtrl->GetValue().Lower();
+    // Each panel folds the text's case the same way as the names it matches.
+    const wxString text = m_searchCtrl->GetValue();
     for (SlotGridPanel* panel : m_gridPanels) {
         if (panel) panel->SetSearchFilter(text);
     }

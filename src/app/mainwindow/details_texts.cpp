@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "dialogs/dialog_helpers.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -12,7 +12,7 @@ namespace {
 
 wxString countText(std::size_t n) { return wxString::Format("%zu %s", n, n == 1 ? "file" : "files"); }
 
-wxString genusText(Genus genus) { return wxString::FromUTF8(genusName(genus)); }
+wxString genusText(Genus genus) { return toWx(genusName(genus)); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ DetailsTexts detailsTexts(const SlotGrid& grid, Genus genus, unsigned char slot,
     if (info) {
         for (const LinkedSlot& r : info->linkedSlots) slotText += ", " + genusName(r.genus) + " " + slotDisplayText(r.slot);
     }
-    t.slot = wxString::FromUTF8(slotText);
+    t.slot = toWx(slotText);
     if (selectionSize > 1) t.slot += wxString::Format(" (+%zu more)", selectionSize - 1);
 
     t.genus = genusText(genus);
@@ -39,7 +39,7 @@ DetailsTexts detailsTexts(const SlotGrid& grid, Genus genus, unsigned char slot,
         t.type = "Available";
         return t;
     }
-    t.type = wxString::FromUTF8(breedStateLabel(info->state));
+    t.type = toWx(breedStateLabel(info->state));
 
     if (info->state == BreedState::ThirdParty) {
         const bool files = !info->dsGenome.empty() || !info->c3Genome.empty() || !info->extraGenomes.empty() ||
@@ -59,7 +59,7 @@ DetailsTexts detailsTexts(const SlotGrid& grid, Genus genus, unsigned char slot,
 
     // The field is saved back as UTF-8, so it is filled from UTF-8 too: a locale decoding would
     // turn a non-ASCII name into other characters that the first keystroke then stores.
-    t.name = utf8ToWx(displayNameOf(*info));
+    t.name = toWx(displayNameOf(*info));
     t.nameEnabled = info->state != BreedState::Official;
 
     std::vector<std::string> names;
@@ -74,8 +74,8 @@ DetailsTexts detailsTexts(const SlotGrid& grid, Genus genus, unsigned char slot,
             joined += (i ? ", " : "") + names[i];
             lines += (i ? "\n" : "") + names[i];
         }
-        t.genome = utf8ToWx(joined);
-        t.genomeFull = utf8ToWx(lines);
+        t.genome = toWx(joined);
+        t.genomeFull = toWx(lines);
     }
 
     t.sprites = countText(info->files.sprites.count() + info->files.otherSpriteNames.size());

@@ -23,7 +23,7 @@ InstallPathDecision classifyInstallPath(const fs::Path& path, bool dsConfigured)
     if (ec) {
         return {InstallPathKind::CannotRead, "Cannot Read",
                 wxString::Format("%s could not be read: %s.", pathToWx(fs::Path(lastPathComponent(path))),
-                                 wxString(ec.message())),
+                                 toWx(ec.message())),
                 wxOK | wxICON_WARNING};
     }
     InstallPathDecision opens;
