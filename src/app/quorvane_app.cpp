@@ -5,8 +5,12 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
+#include <wx/toplevel.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
+
+#include "app/grid/slot_grid_layout.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/window_geometry.h"
 #include "services/crash_report.h"
@@ -44,6 +48,17 @@ wxString aboutDescription() {
            appWebPageAddress;
 }
 
+wxAboutDialogInfo aboutInfo(const wxIconBundle& windowIcons) {
+    wxAboutDialogInfo info;
+    info.SetName(appProductNameText);
+    info.SetVersion(appVersionText);
+    info.SetDescription(aboutDescription());
+    // Without an icon of its own GTK's About box shows a broken-image one.
+    const wxIconBundle icons = windowIcons.IsEmpty() ? applicationIcons() : windowIcons;
+    info.SetIcon(icons.GetIcon(wxSize(64, 64), wxIconBundle::FALLBACK_NEAREST_LARGER));
+    return info;
+}
+
 void attachConfiguration() {
     AppSettings& settings = AppSettings::instance();
     if (settings.hasConfig()) return;
@@ -52,26 +67,65 @@ void attachConfiguration() {
     settings.load();
 }
 
-void installApplicationIcons(wxWindow* frame) {
+namespace {
+
+// The program's own picture, for a build run from where no icons were installed: a block of
+// slot cells in the grid's fills.
+wxIcon drawnIcon(int size) {
+    wxImage image(size, size);
+    image.InitAlpha();
+    Rgb fills[3];
+    for (int state = 0; state < 3; ++state) {
+        CellLook look;
+        look.state = (state + 1) % 3;  // official, third-party, empty
+        fills[state] = cellFillColour(look);
+    }
+    const int cell = size / 3;
+    const int gap = std::max(1, size / 16);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int col = std::min(x / cell, 2), row = std::min(y / cell, 2);
+            const bool inside = x % cell >= gap / 2 && x % cell < cell - (gap + 1) / 2 && y % cell >= gap / 2 &&
+                                y % cell < cell - (gap + 1) / 2 && x < 3 * cell && y < 3 * cell;
+            const Rgb& c = fills[(row + col) % 3];
+            image.SetRGB(x, y, static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
+                         static_cast<unsigned char>(c.blue));
+            image.SetAlpha(x, y, inside ? 255 : 0);
+        }
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
+
+}  // namespace
+
+wxIconBundle applicationIcons() {
+    wxIconBundle bundle;
     const std::string exe = toUtf8(wxStandardPaths::Get().GetExecutablePath());
     const std::size_t bin = exe.rfind("/bin/");
     const fs::Path root = fs::Path(bin == std::string::npos ? std::string("/usr/local") : exe.substr(0, bin)) /
                           "share" / "icons" / "hicolor";
     std::error_code ec;
-    if (!fs::status(root, ec).isDirectory()) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxIconBundle bundle;
-    for (const fs::DirEntry& entry : fs::listDirectory(root, ec)) {
-        const fs::Path folder = root / entry.name;
-        if (!fs::status(folder, ec).isDirectory()) continue;
-        const fs::Path icon = folder / "apps" / "Quorvane.png";
-        if (fs::status(icon, ec).isRegular()) bundle.AddIcon(pathToWx(icon), wxBITMAP_TYPE_PNG);
+    if (fs::status(root, ec).isDirectory()) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        for (const fs::DirEntry& entry : fs::listDirectory(root, ec)) {
+            const fs::Path folder = root / entry.name;
+            if (!fs::status(folder, ec).isDirectory()) continue;
+            const fs::Path icon = folder / "apps" / "Quorvane.png";
+            if (fs::status(icon, ec).isRegular()) bundle.AddIcon(pathToWx(icon), wxBITMAP_TYPE_PNG);
+        }
     }
+    if (bundle.IsEmpty()) {
+        for (int size : {16, 32, 48, 64, 128}) bundle.AddIcon(drawnIcon(size));
+    }
+    return bundle;
+}
+
+void installApplicationIcons(wxWindow* frame) {
     // wx 3.2 reaches GTK's default icon list only through a window; the dialogs are the frame's
     // transients and show its icons.
-    if (!bundle.IsEmpty()) {
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame)) top->SetIcons(bundle);
-    }
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame)) top->SetIcons(applicationIcons());
 }
 
 MainFrame* createMainWindow() {

@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "app/external_command.h"
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
@@ -127,10 +128,12 @@ wxWindow* SettingsDialog::CreateDisplayTab(wxNotebook* notebook) {
     grid->Add(new wxStaticText(parent, wxID_ANY, "Show in grid:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString showItems[] = {"Breed Name", "Breed Slot"};
     m_showInGridChoice = new wxChoice(parent, ID_ShowInGrid, wxDefaultPosition, wxSize(120, -1), 2, showItems);
+    WidenToItems(m_showInGridChoice, 120);
     grid->Add(m_showInGridChoice, 0);
     grid->Add(new wxStaticText(parent, wxID_ANY, "Grid size:"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString sizeItems[] = {"Small", "Medium", "Large"};
     m_gridSizeChoice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxSize(120, -1), 3, sizeItems);
+    WidenToItems(m_gridSizeChoice, 120);
     grid->Add(m_gridSizeChoice, 0);
     box->Add(grid, 0, wxALL | wxEXPAND, 5);
     m_scanWarningsCheck = new wxCheckBox(parent, wxID_ANY, "Show a dialog when a scan finds warnings");
@@ -146,6 +149,8 @@ wxWindow* SettingsDialog::CreatePathsTab(wxNotebook* notebook) {
     wxWindow* parent = box->GetStaticBox();
     auto* heading = new wxStaticText(parent, wxID_ANY, "Configuration Directory");
     heading->SetFont(heading->GetFont().Bold());
+    // Measured again in the bold font: the width taken at creation was the regular one.
+    heading->SetMinSize(heading->GetTextExtent(heading->GetLabel()));
     box->Add(heading, 0, wxALL, 5);
 
     const fs::Path folder = xdgProductDirectory("XDG_CONFIG_HOME", ".config");
@@ -248,7 +253,11 @@ void openConfigFolder(const fs::Path& folder, wxWindow* parent) {
             return;
         }
     }
-    startExternalCommand({"xdg-open", folder.native()});
+    if (!startExternalCommand({"xdg-open", folder.native()})) {
+        wxMessageBox(wxString::Format("Could not open the folder:\n%s\n\nxdg-open could not be started.",
+                                      pathToWx(folder)),
+                     "Error", wxOK | wxICON_ERROR, parent);
+    }
 }
 
 void MainFrame::RunSettingsDialog() {

@@ -2,6 +2,7 @@
 // batch dialog; after a run that moved a breed the grids are repainted.
 #include <wx/sizer.h>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/batch_reslot_dialog.h"
@@ -34,8 +35,7 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
 
     BatchReslotDialog dialog(&frame, genus, slots);  // reads the selection's files
     dialog.ShowPlan();
-    dialog.SetMinSize(wxSize(400, 300));
-    dialog.GetSizer()->SetSizeHints(&dialog);
+    FitToContents(&dialog, BatchReslotDialog::MinimumSize());
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() == wxID_OK) {
         frame.RefreshGrids();

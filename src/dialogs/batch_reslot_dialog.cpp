@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "dialogs/dialog_helpers.h"
@@ -60,17 +61,17 @@ BatchReslotDialog::BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vec
     m_summaryLabel = new wxStaticText(this, wxID_ANY, wxEmptyString);
     sizer->Add(m_summaryLabel, 0, wxLEFT | wxRIGHT, 10);
 
-    m_filesPane = new wxCollapsiblePane(this, wxID_ANY, "Show all files...");
+    // The dialog fits itself when the pane opens or closes: GTK's own resize keeps the open height.
+    m_filesPane = new wxCollapsiblePane(this, wxID_ANY, "Show all files...", wxDefaultPosition, wxDefaultSize,
+                                        wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     wxWindow* pane = m_filesPane->GetPane();
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(new wxTextCtrl(pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(380, 200),
                                   wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL),
                    1, wxEXPAND | wxALL, 5);
     pane->SetSizer(paneSizer);
-    m_filesPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) {
-        Layout();
-        Fit();
-    });
+    m_filesPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED,
+                      [this](wxCollapsiblePaneEvent&) { FitToContents(this, MinimumSize()); });
     sizer->Add(m_filesPane, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
     m_messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString);

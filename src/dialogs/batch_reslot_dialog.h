@@ -44,6 +44,8 @@ void setBatchReslotFunction(BatchReslotFunction reslot);
 
 class BatchReslotDialog : public wxDialog {
 public:
+    static wxSize MinimumSize() { return wxSize(400, 300); }
+
     BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vector<std::uint8_t> slots);
     ~BatchReslotDialog() override;
 

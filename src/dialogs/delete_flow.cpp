@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "app/fit_to_contents.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/delete_texts.h"
 #include "dialogs/dialog_helpers.h"
@@ -30,6 +31,8 @@
 namespace qv {
 
 namespace {
+
+constexpr int ConfirmDeleteMinWidth = 400;
 
 // Everything the confirmation shows, taken once before it opens.
 struct ConfirmDeleteContent {
@@ -79,10 +82,12 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     sizer->Add(header, 0, wxALL, 10);
 
     auto* filesBox = new wxStaticBoxSizer(wxVERTICAL, &dialog, "Files to delete");
-    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, content.summary);
+    auto* summary = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, toWx(content.summary));
     summary->SetName("summary");
     filesBox->Add(summary, 0, wxALL, 5);
-    auto* pane = new wxCollapsiblePane(filesBox->GetStaticBox(), wxID_ANY, "Show all files...");
+    // The dialog fits itself when the pane opens or closes: GTK's own resize keeps the open height.
+    auto* pane = new wxCollapsiblePane(filesBox->GetStaticBox(), wxID_ANY, "Show all files...", wxDefaultPosition,
+                                       wxDefaultSize, wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     pane->SetName("files");
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(new wxTextCtrl(pane->GetPane(), wxID_ANY, "", wxDefaultPosition, wxSize(450, 180),
@@ -90,10 +95,8 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                    1, wxEXPAND | wxALL, 5);
     pane->GetPane()->SetSizer(paneSizer);
     ShowAffectedFiles(pane, content.preview);
-    pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [&dialog](wxCollapsiblePaneEvent&) {
-        dialog.Layout();
-        dialog.Fit();
-    });
+    pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED,
+               [&dialog](wxCollapsiblePaneEvent&) { FitToContents(&dialog, wxSize(ConfirmDeleteMinWidth, -1)); });
     filesBox->Add(pane, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     sizer->Add(filesBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
@@ -167,8 +170,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
 
     dialog.SetSizer(sizer);
-    dialog.SetMinSize(wxSize(400, -1));
-    sizer->SetSizeHints(&dialog);
+    FitToContents(&dialog, wxSize(ConfirmDeleteMinWidth, -1));
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return false;
 

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_analysis.h"
@@ -83,8 +84,7 @@ wxEND_EVENT_TABLE()
     SetSizer(top);
     RebuildTargetRows();
     UpdateSummary();
-    SetMinSize(wxSize(480, -1));
-    top->SetSizeHints(this);
+    FitDialog();
     CentreOnParent();
 }
 
@@ -117,7 +117,9 @@ void InstallDialog::BuildSourceBox(wxSizer* top) {
     grid->Add(m_totalFilesValue);
     box->Add(grid, 0, wxEXPAND | wxALL, 5);
 
-    m_filesPane = new wxCollapsiblePane(parent, wxID_ANY, "Show all files...");
+    // The dialog fits itself when the pane opens or closes: GTK's own resize keeps the open height.
+    m_filesPane = new wxCollapsiblePane(parent, wxID_ANY, "Show all files...", wxDefaultPosition, wxDefaultSize,
+                                        wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     wxWindow* pane = m_filesPane->GetPane();
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(new wxTextCtrl(pane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(450, 180),
@@ -131,6 +133,7 @@ void InstallDialog::BuildSourceBox(wxSizer* top) {
 
 void InstallDialog::BuildTargetBox(wxSizer* top) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Install To");
+    m_targetBox = box;
     m_targetParent = box->GetStaticBox();
     m_targetHint = new wxStaticText(m_targetParent, wxID_ANY, wxEmptyString);
     box->Add(m_targetHint, 0, wxALL, 5);
@@ -230,14 +233,12 @@ void InstallDialog::SetStatus(const wxString& text) {
     m_statusTextValue = text;
     m_statusText->SetLabel(wxControl::EscapeMnemonics(text));
     if (!text.empty()) WrapLabel(m_statusText, 440);
-    Layout();
-    Fit();
+    FitDialog();
 }
 
-void InstallDialog::OnPaneChanged(wxCollapsiblePaneEvent&) {
-    Layout();
-    Fit();
-}
+void InstallDialog::OnPaneChanged(wxCollapsiblePaneEvent&) { FitDialog(); }
+
+void InstallDialog::FitDialog() { FitToContents(this, wxSize(InstallMinWidth, -1)); }
 
 void InstallDialog::OnVariantChoice(wxCommandEvent& event) {
     const int k = event.GetId() - ID_InstallVariant;
@@ -250,8 +251,7 @@ void InstallDialog::OnVariantChoice(wxCommandEvent& event) {
         m_variantChoices[i]->SetSelection(static_cast<int>(m_package.variantGroups[i].selected));
     RebuildTargetRows();
     UpdateSummary();
-    Layout();
-    Fit();
+    FitDialog();
 }
 
 void InstallDialog::OnTargetGenusChoice(wxCommandEvent& event) {

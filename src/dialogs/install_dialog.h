@@ -51,6 +51,8 @@ struct InstallTargetRow {
 
 class InstallDialog : public wxDialog {
 public:
+    static constexpr int InstallMinWidth = 480;
+
     // isPray: the source is an ".agent" or ".agents" file; preferredSlot -1 when no slot was chosen.
     // The caller shows the dialog modally and repaints its grids when it ends with wxID_OK.
     InstallDialog(MainFrame* mainFrame, const fs::Path& sourcePath, bool isPray, Genus preferredGenus,
@@ -106,6 +108,7 @@ public:
 
 private:
     wxWindow* m_targetParent = nullptr;  // the "Install To" box, parent of the row controls
+    wxSizer* m_targetBox = nullptr;
 
     void BuildSourceBox(wxSizer* top);
     void BuildTargetBox(wxSizer* top);
@@ -118,6 +121,7 @@ private:
     void ReportAgentOnly(const InstallResult& result);
     void Finish();
     void OnPaneChanged(wxCollapsiblePaneEvent& event);
+    void FitDialog();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -86,8 +86,7 @@ void InstallDialog::UpdateSummary() {
         m_switchGenusButton->Hide();
         ShowAffectedFiles(m_filesPane, {});
         if (install) install->Disable();
-        Layout();
-        Fit();
+        FitDialog();
         return;
     }
 
@@ -172,8 +171,11 @@ void InstallDialog::UpdateSummary() {
         canInstall = true;
     }
     if (install) install->Enable(canInstall);
-    Layout();
-    if (buttonWasShown != m_switchGenusButton->IsShown()) Fit();
+    if (buttonWasShown != m_switchGenusButton->IsShown()) {
+        FitDialog();
+    } else {
+        Layout();
+    }
 }
 
 }  // namespace qv

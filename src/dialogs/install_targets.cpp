@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
@@ -29,6 +30,9 @@ int selectedValue(const wxChoice* choice) {
 void InstallDialog::RebuildTargetRows() {
     m_rows.clear();
     m_targetGrid->Clear(true);
+    // A package that could not be read has no slots to offer: no box, no headings, no choices.
+    if (m_targetBox && GetSizer()) GetSizer()->Show(m_targetBox, m_package.ok, true);
+    if (!m_package.ok) return;
     for (const char* heading : {"Source", "Target Genus", "Target Slot"})
         m_targetGrid->Add(new wxStaticText(m_targetParent, wxID_ANY, heading), 0, wxALIGN_CENTER);
 
@@ -109,6 +113,7 @@ void InstallDialog::FillTargetSlotChoice(std::size_t index, int preferredSlot) {
     const int own = target == row.source.genus ? row.source.slot : -1;
     const int pick = chooseTargetSlot(candidates, previous, preferredSlot, own);
     if (pick >= 0) row.slotChoice->SetSelection(pick);
+    WidenToItems(row.slotChoice, 80);
 }
 
 std::vector<GenusSlotMapping> InstallDialog::GetTargetMappings() const {

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "formats/breed_file_name.h"
@@ -117,7 +118,9 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
     mainSizer->Add(filesBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     m_summaryLabel = new wxStaticText(filesBox->GetStaticBox(), wxID_ANY, wxEmptyString);
     filesBox->Add(m_summaryLabel, 0, wxALL, 5);
-    m_filesPane = new wxCollapsiblePane(filesBox->GetStaticBox(), wxID_ANY, "Show all files...");
+    // The dialog fits itself when the pane opens or closes: GTK's own resize keeps the open height.
+    m_filesPane = new wxCollapsiblePane(filesBox->GetStaticBox(), wxID_ANY, "Show all files...", wxDefaultPosition,
+                                        wxDefaultSize, wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     filesBox->Add(m_filesPane, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     wxWindow* pane = m_filesPane->GetPane();
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
@@ -125,10 +128,8 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP),
                    1, wxEXPAND | wxALL, 5);
     pane->SetSizer(paneSizer);
-    m_filesPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) {
-        Layout();
-        Fit();
-    });
+    m_filesPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED,
+                      [this](wxCollapsiblePaneEvent&) { FitToContents(this, wxSize(ReslotMinWidth, -1)); });
 
     m_messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_messageLabel->SetForegroundColour(*wxRED);
@@ -146,8 +147,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
     for (std::size_t i = 0; i < m_rows.size(); ++i) FillSlotChoice(i);
     UpdatePreview();
 
-    SetMinSize(wxSize(480, -1));
-    mainSizer->SetSizeHints(this);
+    FitToContents(this, wxSize(ReslotMinWidth, -1));
     Centre(wxBOTH);
 }
 
@@ -174,6 +174,7 @@ void ReslotDialog::FillSlotChoice(std::size_t row) {
     for (const SlotChoiceItem& item : fill.items)
         r.slotChoice->Append(toWx(item.label), asClientData(item.slot + 1));
     if (fill.selection >= 0) r.slotChoice->SetSelection(fill.selection);
+    WidenToItems(r.slotChoice, 80);
 }
 
 void ReslotDialog::OnTargetGenusChanged(wxCommandEvent& event) {

@@ -46,6 +46,8 @@ struct ReslotRow {
 
 class ReslotDialog : public wxDialog {
 public:
+    static constexpr int ReslotMinWidth = 480;
+
     ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot);
     ~ReslotDialog() override;
 

@@ -1,6 +1,7 @@
 #include "install/install_sources.h"
 
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/stream.h>
 #include <wx/zipstrm.h>
 #include <zlib.h>
@@ -426,7 +427,9 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
     // A damaged archive is reported through the issues, not through the toolkit's log windows.
     wxLogNull quiet;
     LayerInputStream stream(file);
-    EntryNameWatch names(wxConvLocal);
+    // Entry names are read as UTF-8 whatever the environment's locale names; its default
+    // conversion would read them as Latin-1 when LANG is unset and write mangled file names.
+    EntryNameWatch names(wxConvUTF8);
     wxZipInputStream zip(stream, names);
     if (!zip.IsOk()) return false;
     for (bool first = true;; first = false) {

@@ -33,8 +33,8 @@ bool backUpAgent(const fs::Path& agent, const fs::Path& backupFolder, const std:
 
 void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breedSlots, const SlotGrid& grid,
                        const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
-                       const fs::Path& backupFolder, const std::vector<GenusSlotMapping>& allMappings,
-                       UndoFolder& undo, BreedOperationResult& result) {
+                       const fs::Path& backupFolder, const std::vector<GenusSlotMapping>& allMappings, UndoFolder& undo,
+                       BreedOperationResult& result) {
     const std::string key = "My Agents";
     const std::vector<GenusSlotMapping> mappings = movingMappings(allMappings);
     for (const AgentFileEntry& agent : agentFilesOfBreed(breed, breedSlots, grid, backup.folder)) {

@@ -61,7 +61,6 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
     }
 }
 
-
 enum class Placement { Pending, Placed, Failed, Stranded };
 
 struct RecordMove {
@@ -78,7 +77,8 @@ struct RecordMove {
 // write over it; a record at a target key that is not one of the moving records is never replaced.
 class RecordPlacement {
 public:
-    RecordPlacement(const fs::Path& root, const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
+    RecordPlacement(const fs::Path& root,
+                    const std::vector<std::pair<const GenusSlotMapping*, InstallManifest>>& moving,
                     std::vector<std::string>& warnings)
         : root_(root), warnings_(warnings) {
         for (const auto& [m, record] : moving) {
@@ -114,9 +114,17 @@ private:
     }
 
     void stage(RecordMove& move) {
+        if (move.record->linesDropped) {
+            fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
+                           keyLabel(move.target) +
+                           " because some of its lines could not be read; it was left as it is. Uninstall may not "
+                           "find every file at the new slot.");
+            return;
+        }
         if (!sources_.count(move.target) && isThere(keyPath(move.target))) {
             fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
-                           keyLabel(move.target) + " because another breed's install record is stored there. "
+                           keyLabel(move.target) +
+                           " because another breed's install record is stored there. "
                            "Uninstall may not find every file at the new slot.");
             return;
         }
@@ -159,8 +167,9 @@ private:
     bool putBack(RecordMove& move) {
         RecordMove* placed = placedOnto(move.source);
         if (!placed) return true;
+        if (move.original.empty()) return false;
         placed->state = Placement::Failed;
-        if (!putBack(*placed) || move.original.empty()) {
+        if (!putBack(*placed)) {
             placed->state = Placement::Placed;
             return false;
         }
@@ -286,6 +295,8 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
 
     const std::vector<GenusSlotMapping> renaming = movingMappings(mappings);
     for (auto& [m, record] : moving) {
+        // Rewritten, it would lose the lines the read left out; it stays where it is.
+        if (record.linesDropped) continue;
         std::set<SlotKey> slots;
         for (SlotKey key : record.slots) slots.insert(mappedKey(key, mappings));
         record.slots = std::move(slots);

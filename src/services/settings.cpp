@@ -116,7 +116,7 @@ bool AppSettings::save() {
     c.Write("/UI/GridCellSize", static_cast<long>(gridCellSize));
     c.DeleteGroup(BreedNamesGroup);
     for (const auto& [key, name] : breedNames) {
-        const wxString entry = BreedNamesGroup + "/" + std::to_string(key.first) + "-" + std::to_string(key.second);
+        const wxString entry = BreedNamesGroup + "/" + toWx(std::to_string(key.first) + "-" + std::to_string(key.second));
         c.Write(entry, toWx(name));
     }
     return flushConfig();

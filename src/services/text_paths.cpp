@@ -122,6 +122,10 @@ std::string foldForSearch(std::string_view bytes) {
     return toUtf8(text);
 }
 
-void selectUserLocale() { std::setlocale(LC_ALL, ""); }
+void selectUserLocale() {
+    // One category naming a locale that is not installed makes the whole request fail; the
+    // character type still follows the environment then.
+    if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_CTYPE, "");
+}
 
 }  // namespace qv

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/modalhook.h>
+#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "app/grid/slot_grid_panel.h"
 #include "services/text_paths.h"
 #include "support/temp_dir.h"
 
@@ -77,6 +81,42 @@ bool waitFor(const std::function<bool()>& pred, long timeoutMs) {
     return true;
 }
 
+int widestItemWidth(wxChoice* choice) {
+    int widest = 0;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        const wxString item = choice->GetString(i);
+        auto* probe = new wxChoice(choice->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &item);
+        widest = std::max(widest, probe->GetBestSize().GetWidth());
+        probe->Destroy();
+    }
+    return widest;
+}
+
+wxImage drawnGrid(SlotGridPanel* panel) {
+    const wxSize size = panel->GetClientSize();
+    wxBitmap bitmap(size.GetWidth(), 800);
+    {
+        wxMemoryDC dc(bitmap);
+        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
+    }
+    return bitmap.ConvertToImage();
+}
+
+void setCollapsed(wxCollapsiblePane* pane, bool collapsed) {
+    pane->Collapse(collapsed);
+    wxCollapsiblePaneEvent event(pane, pane->GetId(), collapsed);
+    pane->ProcessWindowEvent(event);
+    waitFor([] { return false; }, 300);  // the toolkit's own resizing arrives later
+}
+
+wxWindow* findLabel(wxWindow* window, const wxString& label) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == label) return child;
+        if (wxWindow* found = findLabel(child, label)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace qv::test
 
 wxIMPLEMENT_APP_NO_MAIN(qv::test::TestApp);
@@ -117,7 +157,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("GTK_THEME", "Adwaita", 1);  // a light theme, whatever the machine prefers
+    // A light theme, whatever the machine prefers, unless the test run asks for another.
+    const char* theme = std::getenv("QV_TEST_GTK_THEME");
+    setenv("GTK_THEME", theme && *theme ? theme : "Adwaita", 1);
 
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "wxEntryStart failed (DISPLAY?)\n");

@@ -11,7 +11,9 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "app/grid/slot_grid_interaction.h"
@@ -115,9 +117,10 @@ protected:
         event.SetEventObject(p);
         p->ProcessWindowEvent(event);
     }
-    bool key(wxWindow* w, int code) {
+    bool key(wxWindow* w, int code, bool shift = false) {
         wxKeyEvent event(wxEVT_KEY_DOWN);
         event.m_keyCode = code;
+        event.m_shiftDown = shift;
         event.SetEventObject(w);
         w->ProcessWindowEvent(event);
         return event.GetSkipped();
@@ -399,6 +402,120 @@ TEST_F(MainCommandsTest, DropsInstallTheFirstPath) {
     // While a search with no result is shown there is no cell to drop on.
     frame->m_searchCtrl->SetValue("nothing matches");
     EXPECT_EQ(norn->HitTest(at.x, at.y), -1);
+}
+
+TEST_F(MainCommandsTest, DropsWhileAModalDialogIsOpenDoNothing) {
+    configureGames();
+    test::writeBytes(games / "first.agents", "x");
+    test::writeBytes(games / "second.agents", "x");
+    test::writeBytes(games / "notes.txt", "x");
+    SlotGridPanel* norn = panel(0);
+    auto* target = dynamic_cast<SlotGridDropTarget*>(norn->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const wxPoint at = centreOf(norn, 5);
+    const auto drop = [&](const char* name) {
+        return target->OnDropFiles(at.x, at.y, wxArrayString(1, wxString::FromUTF8((games / name).string())));
+    };
+
+    wxDragResult over = wxDragCopy;
+    bool secondTaken = true, textTaken = true, modalClosed = false;
+    frame->onInstall = [&] {
+        // The install dialog of the first drop, shown modally for real.
+        wxDialog modal(frame, wxID_ANY, "Install Breed");
+        DialogRecorder::instance().onDialog = [](wxDialog*) { return static_cast<int>(wxID_NONE); };
+        modal.CallAfter([&] {
+            over = target->OnDragOver(at.x, at.y, wxDragCopy);
+            secondTaken = drop("second.agents");
+            textTaken = drop("notes.txt");
+            modal.CallAfter([&] { modal.EndModal(wxID_CANCEL); });
+        });
+        modal.ShowModal();
+        DialogRecorder::instance().onDialog = nullptr;
+        modalClosed = true;
+    };
+    EXPECT_TRUE(drop("first.agents"));
+    ASSERT_TRUE(test::waitFor([&] { return modalClosed; }));
+    test::waitFor([] { return false; }, 200);  // anything the refused drops could have queued
+    EXPECT_EQ(over, wxDragNone);
+    EXPECT_FALSE(secondTaken);
+    EXPECT_FALSE(textTaken);
+    EXPECT_EQ(norn->DropSlot(), -1);
+    ASSERT_EQ(frame->installs.size(), 1u);
+    EXPECT_EQ(frame->installs[0].path, games / "first.agents");
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+
+    // Once the dialog has closed, drops work again.
+    frame->onInstall = nullptr;
+    EXPECT_EQ(target->OnDragOver(at.x, at.y, wxDragCopy), wxDragCopy);
+    EXPECT_TRUE(drop("second.agents"));
+    EXPECT_TRUE(test::waitFor([this] { return frame->installs.size() == 2; }, 1000));
+}
+
+// How many pixels of the focus ring's top edge differ from the cell's fill, from the panel's own drawing.
+int focusRingPixels(SlotGridPanel* panel, int slot) {
+    const wxImage image = test::drawnGrid(panel);
+    const wxRect r = panel->CellRect(slot);
+    const auto at = [&](int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    const wxColour fill = at(r.x + r.width / 2, r.y + 3);
+    int differing = 0;
+    for (int x = r.x + 8; x < r.x + r.width - 8; ++x)
+        if (at(x, r.y + 5) != fill) ++differing;
+    return differing;
+}
+
+TEST_F(MainCommandsTest, GridShowsTheKeyboardFocusAndOpensTheMenuFromTheKeyboard) {
+    SlotGridPanel* norn = panel(0);
+    mouse(norn, wxEVT_LEFT_DOWN, 26);
+    mouse(norn, wxEVT_LEFT_DOWN, 28, true);  // both selected, 28 holds the keyboard
+    mouse(norn, wxEVT_MOTION, 30);
+    ASSERT_TRUE(test::waitFor([norn] { return norn->HasFocus(); }));
+    EXPECT_GT(focusRingPixels(norn, 28), 0);
+    EXPECT_EQ(focusRingPixels(norn, 26), 0);  // selected only
+    EXPECT_EQ(focusRingPixels(norn, 30), 0);  // hovered only
+
+    // The Menu key and Shift+F10 open the focused cell's menu.
+    std::vector<wxString> opened;
+    norn->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (event.GetMenu() && event.GetMenu()->GetMenuItemCount() > 0)
+            opened.push_back(event.GetMenu()->FindItemByPosition(0)->GetItemLabelText());
+        event.Skip();
+    });
+    wxTimer closer;  // presses Escape until the menu has gone
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.Start(150);
+    key(norn, WXK_MENU);
+    mouse(norn, wxEVT_LEFT_DOWN, 12);
+    key(norn, WXK_F10, true);
+    closer.Stop();
+    EXPECT_EQ(opened, (std::vector<wxString>{"Reslot 2 Selected Breeds...", "Install from File..."}));
+    EXPECT_EQ(norn->ContextSlot(), 12);
+    EXPECT_TRUE(frame->calls.empty());
+
+    // Without the focus the ring goes.
+    frame->m_searchCtrl->SetFocus();
+    ASSERT_TRUE(test::waitFor([norn] { return !norn->HasFocus(); }));
+    EXPECT_EQ(focusRingPixels(norn, 12), 0);
+}
+
+TEST_F(MainCommandsTest, DetailsColumnsLineUpAndStayPutWhenTheButtonsChange) {
+    DetailsPanel* d = details();
+    for (const auto& [left, middle] : std::vector<std::pair<wxString, wxString>>{
+             {"Genus:", "Genome:"}, {"Slot:", "Sprites:"}, {"Type:", "Attachments:"}, {"Status:", "Overlays:"}}) {
+        wxWindow* a = test::findLabel(d, left);
+        wxWindow* b = test::findLabel(d, middle);
+        ASSERT_TRUE(a && b) << left << " " << middle;
+        EXPECT_EQ(a->GetScreenPosition().y, b->GetScreenPosition().y) << left << " " << middle;
+    }
+    const auto columns = [d] {
+        return std::vector<wxRect>{d->m_nameCtrl->GetScreenRect(), d->m_genomeText->GetScreenRect()};
+    };
+    const std::vector<wxRect> none = columns();  // before a selection: no buttons
+    mouse(panel(0), wxEVT_LEFT_DOWN, 12);         // the two install buttons
+    EXPECT_EQ(columns(), none);
+    mouse(panel(0), wxEVT_LEFT_DOWN, 26);
+    mouse(panel(0), wxEVT_LEFT_DOWN, 28, true);  // "Reslot 2 Breeds..."
+    ASSERT_EQ(d->m_reslotButton->GetLabel(), "Reslot 2 Breeds...");
+    EXPECT_EQ(columns(), none);
 }
 
 TEST_F(MainCommandsTest, DetailsButtonsByState) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <wx/aboutdlg.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/external_command.h"
@@ -98,13 +99,7 @@ wxString statusField(MainFrame* frame, int field) { return frame->GetStatusBar()
 
 // The colour the panel's own drawing gives a cell, a few pixels inside its corner.
 wxColour cellColour(SlotGridPanel* panel, int slot) {
-    const wxSize size = panel->GetClientSize();
-    wxBitmap bitmap(size.GetWidth(), 800);
-    {
-        wxMemoryDC dc(bitmap);
-        panel->PaintGrid(dc, wxRect(0, 0, size.GetWidth(), 800));
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = test::drawnGrid(panel);
     const wxRect r = panel->CellRect(slot);
     const int x = r.x + 4, y = r.y + 4;
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
@@ -372,6 +367,87 @@ TEST_F(MainWindowTest, OpenConfigFolderUsesAnArgumentVector) {
     EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Error");
     EXPECT_TRUE(DialogRecorder::instance().messages[0].text.StartsWith(
         wxString::FromUTF8("Could not create directory:\n" + (games / "file" / "Quorvane").string() + "\n\nError: ")));
+
+    // An opener that cannot be started is reported, not only on stderr.
+    setExternalCommandStarter([](const std::vector<std::string>&) { return false; });
+    openConfigFolder(folder, nullptr);
+    ASSERT_EQ(DialogRecorder::instance().messages.size(), 2u);
+    EXPECT_EQ(DialogRecorder::instance().messages[1].caption, "Error");
+    EXPECT_TRUE(DialogRecorder::instance().messages[1].style & wxICON_ERROR);
+    EXPECT_NE(DialogRecorder::instance().messages[1].text.Find(wxString::FromUTF8(folder.string())), wxNOT_FOUND);
+}
+
+TEST_F(MainWindowTest, WarningFieldShowsItsWholeTextAtTheDefaultWidth) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    warnings = {"one", "two", "three"};
+    MainFrame* frame = start();
+    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_EQ(statusField(frame, 2), "Backup: On  |  3 scan warnings (double-click)");
+    bar->Refresh();
+    bar->Update();  // the bar decides on "..." while it paints
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(2, field));
+    EXPECT_GE(field.GetWidth(), bar->GetTextExtent(statusField(frame, 2)).GetWidth());
+    EXPECT_FALSE(bar->GetField(2).IsEllipsized());
+}
+
+// Also run under a dark theme (the suite registers this test a second time for it).
+TEST_F(MainWindowTest, LegendSwatchesHaveTheCellFills) {
+    MainFrame* frame = start();
+    const char* theme = std::getenv("QV_TEST_GTK_THEME");
+    if (theme && std::string(theme).find("dark") != std::string::npos) {
+        ASSERT_TRUE(SlotGridPanel::IsDarkTheme());
+    }
+    for (const auto& [slot, state] : {std::pair{0, BreedState::Official}, std::pair{1, BreedState::ThirdParty}}) {
+        BreedInfo info;
+        info.state = state;
+        frame->m_slotGrid.set(genus::Norn, static_cast<std::uint8_t>(slot), info);
+    }
+    SlotGridPanel* panel = frame->m_gridPanels[0];
+    for (const auto& [label, slot] : std::vector<std::pair<wxString, int>>{{"Official", 0}, {"Third-Party", 1}, {"Available", 2}}) {
+        wxWindow* text = test::findLabel(frame, label);
+        ASSERT_NE(text, nullptr) << label;
+        const wxWindowList& siblings = text->GetParent()->GetChildren();
+        const auto at = siblings.Find(text);
+        ASSERT_TRUE(at && at->GetPrevious()) << label;
+        EXPECT_EQ(at->GetPrevious()->GetData()->GetBackgroundColour(), cellColour(panel, slot)) << label;
+    }
+}
+
+TEST_F(MainWindowTest, AboutBoxCarriesTheProgramIcon) {
+    MainFrame* frame = start();
+    EXPECT_FALSE(frame->GetIcons().IsEmpty());
+    const wxAboutDialogInfo info = aboutInfo(frame->GetIcons());
+    ASSERT_TRUE(info.HasIcon());
+    EXPECT_TRUE(info.GetIcon().IsOk());
+    EXPECT_GE(info.GetIcon().GetWidth(), 48);
+    EXPECT_TRUE(aboutInfo(wxIconBundle()).GetIcon().IsOk());  // a window without icons of its own
+}
+
+TEST_F(MainWindowTest, SettingsShowTheirChoicesAndHeadingsWhole) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    bool measured = false;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->Show();
+        test::waitFor([dialog] { return dialog->IsShownOnScreen(); });
+        for (wxChoice* choice : {dialog->m_showInGridChoice, dialog->m_gridSizeChoice})
+            EXPECT_GE(choice->GetSize().GetWidth(), test::widestItemWidth(choice)) << choice->GetString(0);
+        wxWindow* heading = test::findLabel(dialog, "Configuration Directory");
+        EXPECT_NE(heading, nullptr);
+        if (heading) {
+            EXPECT_GE(heading->GetSize().GetWidth(), heading->GetTextExtent(heading->GetLabel()).GetWidth());
+        }
+        measured = true;
+        dialog->Hide();
+        return static_cast<int>(wxID_CANCEL);
+    };
+    frame->RunSettingsDialog();
+    EXPECT_TRUE(measured);
 }
 
 TEST(StatusTexts, WarningsAndPercent) {

@@ -60,6 +60,7 @@ struct Shown {
     std::vector<bool> linkedChecked;
     bool hasExtras = false;
     bool hasNoRecordNote = false;
+    wxSize size, minSize;
 };
 
 Shown inspect(wxDialog* d) {
@@ -89,6 +90,8 @@ Shown inspect(wxDialog* d) {
     }
     s.hasExtras = named<wxCheckListBox>(d, "extras") != nullptr;
     s.hasNoRecordNote = named<wxStaticText>(d, "noRecord") != nullptr;
+    s.size = d->GetSize();
+    s.minSize = d->GetMinSize();
     return s;
 }
 
@@ -220,6 +223,21 @@ TEST_F(DeleteFlowTest, BreedWithoutFilesOrRecordShowsEmptyListsAndTheRecordNote)
     EXPECT_EQ(shown.files, "No files affected.");
     EXPECT_TRUE(shown.hasNoRecordNote);
     EXPECT_FALSE(shown.hasExtras);
+}
+
+// The record-backed breed with no extras gives the narrowest confirmation.
+TEST_F(DeleteFlowTest, ConfirmationOfTheSmallestBreedIsStillItsMinimumWidth) {
+    Shown shown;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        shown = inspect(d);
+        return wxID_CANCEL;
+    };
+    run(genus::Norn, 16);
+    EXPECT_EQ(shown.title, "Confirm Delete");
+    EXPECT_FALSE(shown.hasExtras);
+    EXPECT_FALSE(shown.hasNoRecordNote);
+    EXPECT_GE(shown.size.GetWidth(), 400);
+    EXPECT_GE(shown.minSize.GetWidth(), 400);
 }
 
 // A slot of a breed whose agent lives in another referenced slot deletes from that owner slot;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/collpane.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
@@ -15,6 +17,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "gui_test_main.h"
+#include "services/text_paths.h"
 #include "install/install_support.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
@@ -271,6 +274,35 @@ TEST_F(InstallDialogTest, GenusNoteAndSwitchButton) {
     });
 }
 
+TEST_F(InstallDialogTest, OpensAtItsMinimumWidthAndShrinksWhenRowsCloseOrHide) {
+    const fs::Path agent = package("grendel.agents", breedAgent(genus::Grendel, true, genus::Grendel));
+    runInstall(agent, true, genus::Grendel, -1, [&](InstallDialog& d) {
+        d.Show();
+        ASSERT_TRUE(test::waitFor([&] { return d.IsShownOnScreen(); }));
+        EXPECT_GE(d.GetSize().GetWidth(), 480);
+        EXPECT_GE(d.GetMinSize().GetWidth(), 480);
+        ASSERT_EQ(d.m_rows.size(), 2u);
+        for (const InstallTargetRow& row : d.m_rows)
+            EXPECT_GE(row.slotChoice->GetSize().GetWidth(), test::widestItemWidth(row.slotChoice));
+
+        const int plain = d.GetSize().GetHeight();
+        test::setCollapsed(d.m_filesPane, false);
+        EXPECT_GT(d.GetSize().GetHeight(), plain + 100);
+        test::setCollapsed(d.m_filesPane, true);
+        EXPECT_EQ(d.GetSize().GetHeight(), plain);
+
+        for (const InstallTargetRow& row : d.m_rows) selectClientData(row.genusChoice, genus::Norn + 1);
+        ASSERT_TRUE(d.m_switchGenusButton->IsShown());
+        test::waitFor([] { return false; }, 300);
+        EXPECT_GT(d.GetSize().GetHeight(), plain);
+        click(&d, ID_InstallSwitchGenus);
+        ASSERT_FALSE(d.m_switchGenusButton->IsShown());
+        test::waitFor([] { return false; }, 300);
+        EXPECT_EQ(d.GetSize().GetHeight(), plain);
+        d.Hide();
+    });
+}
+
 TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {
     frame->m_slotGrid.set(genus::Norn, 40, test::customBreed(genus::Norn, 40, "Spotty"));
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
@@ -357,6 +389,13 @@ TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
         EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "-");
         EXPECT_FALSE(d.m_geneticsNote->IsShown());
         EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+        // Nothing to install to: no "Install To" box, no choice that could be changed.
+        EXPECT_TRUE(d.m_rows.empty());
+        for (wxWindow* child : d.GetChildren()) {
+            if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->GetLabel() == "Install To") {
+                EXPECT_FALSE(box->IsShown());
+            }
+        }
         click(&d, wxID_OK);  // does nothing
     });
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());
@@ -469,6 +508,17 @@ TEST_F(InstallDialogTest, NamesThatAreNotUtf8StillShowTheStatus) {
     runInstall(root, false, genus::Norn, 40, [&](InstallDialog& d) {
         EXPECT_TRUE(d.m_statusTextValue.StartsWith("Package Warnings\n  - caf")) << d.m_statusTextValue;
         EXPECT_NE(d.m_statusTextValue.Find(" is not a readable genome and will be skipped."), wxNOT_FOUND);
+    });
+}
+
+TEST_F(InstallDialogTest, PathWithAmpersandsAndLettersBeyondAsciiShowsAsWritten) {
+    const fs::Path agent = package("Tom & Jerry L\xC3\xB6we/a rather long folder name & more/mybreed.agents",
+                                   breedAgent(genus::Norn, false, genus::Norn));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_EQ(d.m_pathLabel->GetLabelText(), pathToWx(agent));
+        // The label is cut with an ellipsis; its tooltip holds the whole path, each "&" once.
+        EXPECT_EQ(d.m_pathLabel->GetToolTipText(), pathToWx(agent));
+        EXPECT_NE(d.m_pathLabel->GetToolTipText().Find(L"Tom & Jerry L\u00F6we"), wxNOT_FOUND);
     });
 }
 

@@ -243,6 +243,24 @@ TEST_F(ReslotDialogTest, TwoRowsNeverShareATargetAndAnUnclaimedReferenceStays) {
     EXPECT_TRUE(checked);
 }
 
+TEST_F(ReslotDialogTest, OpensAtItsMinimumWidthWithWholeChoicesAndShrinksWhenTheFileListCloses) {
+    ReslotDialog dialog(frame, genus::Norn, test::BreedSlot);
+    dialog.Show();
+    ASSERT_TRUE(test::waitFor([&] { return dialog.IsShownOnScreen(); }));
+    EXPECT_GE(dialog.GetSize().GetWidth(), 480);
+    EXPECT_GE(dialog.GetMinSize().GetWidth(), 480);
+    ASSERT_FALSE(dialog.m_rows.empty());
+    for (const ReslotRow& row : dialog.m_rows)
+        EXPECT_GE(row.slotChoice->GetSize().GetWidth(), test::widestItemWidth(row.slotChoice));
+
+    const int closed = dialog.GetSize().GetHeight();
+    test::setCollapsed(dialog.m_filesPane, false);
+    EXPECT_GT(dialog.GetSize().GetHeight(), closed + 100);
+    test::setCollapsed(dialog.m_filesPane, true);
+    EXPECT_EQ(dialog.GetSize().GetHeight(), closed);
+    EXPECT_GE(dialog.GetSize().GetWidth(), 480);
+}
+
 TEST_F(ReslotDialogTest, RefusalsAndAFailedRunLeaveEverythingInPlace) {
     DialogRecorder& r = DialogRecorder::instance();
     const test::TreeSnapshot before = world.snapshot();

@@ -67,6 +67,20 @@ TEST(IsRequiredBreedFile, LooksAtTheLastExtension) {
         EXPECT_FALSE(isRequiredBreedFile(name)) << name;
 }
 
+TEST(ExtractZip, NamesBeyondAsciiKeepTheirUtf8Bytes) {
+    // Stored without the archive's UTF-8 flag, as many tools write them; read the same whatever
+    // locale the environment names (with LANG unset the toolkit's default reads them as Latin-1).
+    TempDir t;
+    const auto dest = t / "out";
+    std::filesystem::create_directories(dest);
+    writeBytes(t / "in.zip", buildZip({{"L\xC3\xB6we & \xC3\xA6r\xC3\xB8/a04a.c16", "sprite"}}));
+    std::vector<SourceIssue> issues;
+    ASSERT_TRUE(extractZip(t / "in.zip", dest, issues));
+    EXPECT_TRUE(issues.empty()) << messages(issues).front();
+    EXPECT_EQ(filesBelow(dest), (std::map<std::string, std::string>{
+                                    {"L\xC3\xB6we & \xC3\xA6r\xC3\xB8/a04a.c16", "sprite"}}));
+}
+
 TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
     const std::string outside = " (the path leads outside the folder it is extracted into)";
     TempDir t;
@@ -300,6 +314,7 @@ TEST(PrepareInstallSource, ExtractsAnArchiveAndOneLevelOfNestedArchives) {
             filesBelow(folder),
             (std::map<std::string, std::string>{
                 {"top.gen", "g"}, {"pkg/inner/a.c16", "a"}, {"pkg/inner/deep.zip", deep}, {"pkg/broken.zip", "junk"}}));
+        EXPECT_EQ(test::readableByOthers(folder), std::vector<std::string>{});
         // Moving hands the folder on; only the last owner removes it.
         PreparedSource moved = std::move(prepared);
         EXPECT_FALSE(prepared.temporary);
@@ -359,6 +374,7 @@ TEST(PrepareInstallSource, CopiesAFolderWithArchivesAndUnpacksThemInPlace) {
         EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Empty"));
         EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Deep"));
         EXPECT_FALSE(std::filesystem::is_symlink(prepared.folder / "linked.txt"));
+        EXPECT_EQ(test::readableByOthers(prepared.folder), std::vector<std::string>{});
     }
     EXPECT_EQ(snapshotTree(pkg), before);
     EXPECT_EQ(entriesIn(t / "tmp"), 0u);

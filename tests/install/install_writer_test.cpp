@@ -94,8 +94,30 @@ TEST(InstallWriter, WithBackupsOffTheReplacedFileWaitsInATemporaryFolderOfItsOwn
         EXPECT_TRUE(writer.entries()[0].backupPath.empty());
         EXPECT_EQ(writer.entries()[1].sha1, sha1OfBytes("notes"));
         EXPECT_EQ(readBytes(f.genetics / "a.gno"), "notes");
+        EXPECT_EQ(test::readableByOthers(tempFolder), std::vector<std::string>{});
     }
     EXPECT_FALSE(stdfs::exists(tempFolder));
+}
+
+// An install whose writes kept no copy leaves no empty folder in the backup folder, nor the
+// backup folder itself; one that kept a copy leaves just that.
+TEST(InstallWriter, LeavesNoEmptyBackupFolders) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        WriterFixture f;
+        writeBytes(f.genetics / "a.gen", "old");
+        stdfs::create_directories(f.backup);  // made before the install starts
+        {
+            InstallWriter writer(f.backup, f.failures);
+            ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes(changed ? "new" : "old")));
+            ASSERT_TRUE(writer.writeBytes(f.genetics, "Genetics", "b.gen", asBytes("new file")));
+        }
+        EXPECT_EQ(stdfs::exists(f.backup), changed);
+        if (changed) {
+            EXPECT_EQ(readBytes(f.backup / "Genetics" / "a.gen"), "old");
+        }
+        EXPECT_TRUE(stdfs::exists(f.backup.parent_path()));
+    }
 }
 
 TEST(InstallWriter, PartFileTakesTheFirstFreeNameAndNeverALink) {

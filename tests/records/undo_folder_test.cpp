@@ -42,6 +42,7 @@ TEST(UndoFolder, KeepsOneCopyPerFileNumberedAcrossFolders) {
         EXPECT_EQ(readBytes(undo.folder / "2-a.gen"), "c3");
         EXPECT_EQ(undo.copies.size(), 2u);
         EXPECT_EQ(undo.nextNumber, 3u);
+        EXPECT_EQ(test::readableByOthers(undo.folder), std::vector<std::string>{});  // copies of the user's files
     }
     EXPECT_TRUE(sfs::is_empty(dir / "tmp"));  // disposal removed the folder
 }

@@ -243,8 +243,9 @@ TEST(ReslotBreed, AnEntryThatStaysMovesNothingEvenWithAnUpperCaseSlotLetter) {
              test::PrayBuilder().block("FILE", "a001e.c16", "head").block("FILE", "a00X.c16", "linked head").str());
     w.grid.at(genus::Norn, BreedSlot)->linkSlot(genus::Norn, 23, true, false);
     BreedOperationResult r = BreedReslotter::reslotBreed(
-        BreedSlot, genus::Norn, {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}, {genus::Norn, 23, genus::Norn, 23, {}}},
-        w.dirs, nullptr, w.backup, w.grid, {}, false);
+        BreedSlot, genus::Norn,
+        {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}, {genus::Norn, 23, genus::Norn, 23, {}}}, w.dirs, nullptr,
+        w.backup, w.grid, {}, false);
     ASSERT_TRUE(r.success) << r.message;
     EXPECT_EQ(test::readBytes(w.ds.images() / "a00X.c16"), "linked head");
     EXPECT_EQ(test::readBytes(w.ds.images() / "a00x.c16"), "someone else's head");

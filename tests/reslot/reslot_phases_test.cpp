@@ -181,8 +181,8 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         std::uint64_t count = 0;
         {
             fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
-            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated,
-                                       undo, warnings);
+            count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated, undo,
+                                       warnings);
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
         EXPECT_EQ(count, 1u);
@@ -257,6 +257,45 @@ TEST(MoveInstallRecords, SwappedRecordsKeepBothFiles) {
     EXPECT_EQ(readManifest(root, 0, 50).source, "slot 30");
     EXPECT_EQ(readManifest(root, 0, 30).source, "slot 50");
     EXPECT_TRUE(warnings.empty());
+}
+
+// A breed without a record of its own gets one at its new slot, but never over a record there.
+TEST(MoveInstallRecords, TheNewRecordOfABreedNeverReplacesAnotherOne) {
+    test::ReslotWorld w;
+    const fs::Path root = w.backup.folder;
+    InstallManifest foreign;
+    foreign.loaded = true;
+    foreign.source = "another breed";
+    ASSERT_TRUE(writeManifest(foreign, root, 0, 40));
+    const std::string before = readBytes(manifestPath(root, 0, 40));
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(
+        moveInstallRecords(root, {norn(30, 40)}, {{"Genetics", "mybreed.gen"}}, w.dsDirs, nullptr, {}, warnings));
+    EXPECT_EQ(readBytes(manifestPath(root, 0, 40)), before);
+    EXPECT_EQ(warnings, std::vector<std::string>{"The install record for Norn 28 (40) was not saved because another "
+                                                 "breed's install record is stored there. A later scan may show the "
+                                                 "breed under its old slot."});
+}
+
+// A record whose read left a line out is not rewritten for the move, nor written over by another.
+TEST(MoveInstallRecords, ARecordWithALineLeftOutStaysAsItIs) {
+    TempDir dir;
+    const fs::Path root = dir / "records";
+    for (std::uint8_t slot : {30, 50}) {
+        InstallManifest record;
+        record.loaded = true;
+        record.source = "slot " + std::to_string(slot);
+        ASSERT_TRUE(writeManifest(record, root, 0, slot));
+    }
+    const fs::Path lossy = manifestPath(root, 0, 30);
+    writeBytes(lossy, readBytes(lossy) + "future\tfield\n");
+    const std::string before = readBytes(lossy);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(moveInstallRecords(root, {norn(30, 50), norn(50, 30)}, {}, {}, nullptr, {}, warnings));
+    EXPECT_EQ(readBytes(lossy), before);
+    EXPECT_EQ(readManifest(root, 0, 50).source, "slot 50");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("because some of its lines could not be read"), std::string::npos) << warnings[0];
 }
 
 // Swaps, rings and chains of records, with one failure at every change and then a second one at

@@ -35,4 +35,18 @@ std::string readBytes(const std::filesystem::path& p) {
     return s.str();
 }
 
+std::vector<std::string> readableByOthers(const std::filesystem::path& root) {
+    std::vector<std::string> out;
+    auto check = [&](const std::filesystem::path& p) {
+        const std::filesystem::file_status st = std::filesystem::symlink_status(p);
+        const auto wanted = std::filesystem::is_directory(st)
+                                ? std::filesystem::perms::owner_all
+                                : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+        if ((st.permissions() & std::filesystem::perms::mask) != wanted) out.push_back(p.string());
+    };
+    check(root);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) check(entry.path());
+    return out;
+}
+
 }  // namespace qv::test

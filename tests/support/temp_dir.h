@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::test {
 
@@ -23,5 +24,7 @@ private:
 // Writes bytes to a file, creating its folders. Throws on failure (test set-up only).
 void writeBytes(const std::filesystem::path& p, std::string_view bytes);
 std::string readBytes(const std::filesystem::path& p);
+// The entries at and below root that others could read: folders not 0700, files not 0600.
+std::vector<std::string> readableByOthers(const std::filesystem::path& root);
 
 }  // namespace qv::test

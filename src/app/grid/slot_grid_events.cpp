@@ -2,8 +2,11 @@
 // context menu and drops. Every change of breeds is handed to a command of the main window.
 #include <wx/filefn.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include "app/grid/slot_grid_interaction.h"
 #include "app/grid/slot_grid_panel.h"
@@ -20,6 +23,34 @@ namespace {
 int stateOf(const SlotGrid::Cell& entry) { return entry ? static_cast<int>(entry->state) : 0; }
 
 bool isShownSlot(int slot) { return slot >= 0 && slot <= 254; }
+
+// Counts the modal dialogs on screen, message boxes and choosers included: their input grab
+// does not reach a drop from another program.
+class OpenModalDialogs : public wxModalDialogHook {
+public:
+    int count = 0;
+
+protected:
+    int Enter(wxDialog*) override {
+        ++count;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (count > 0) --count;
+    }
+};
+
+OpenModalDialogs& openModalDialogs() {
+    static OpenModalDialogs* hook = [] {
+        auto* h = new OpenModalDialogs;  // lives as long as the process, as the hook list does
+        h->Register();
+        return h;
+    }();
+    return *hook;
+}
+
+// Registered before any window exists, so it sees every modal dialog of the program.
+const bool modalDialogsCounted = (openModalDialogs(), true);
 
 }  // namespace
 
@@ -60,8 +91,13 @@ void SlotGridPanel::OnLeftDown(wxMouseEvent& event) {
     }
     const GridSelection before{m_selection, m_anchorSlot};
     const GridSelection after = clickSelection(before, slot, event.ControlDown(), event.ShiftDown());
+    const int oldFocus = FocusSlot();
     m_selection = after.slots;
     m_anchorSlot = after.anchor;
+    if (FocusSlot() != oldFocus) {
+        RefreshCell(oldFocus);  // the focus ring moves with the anchor
+        RefreshCell(FocusSlot());
+    }
     for (int s : before.slots) {
         if (!after.slots.count(s)) RefreshCell(s);
     }
@@ -105,6 +141,12 @@ void SlotGridPanel::OnLeaveWindow(wxMouseEvent& event) {
 
 void SlotGridPanel::OnKillFocus(wxFocusEvent& event) {
     ClearHover();
+    RefreshCell(FocusSlot());
+    event.Skip();
+}
+
+void SlotGridPanel::OnSetFocus(wxFocusEvent& event) {
+    RefreshCell(FocusSlot());
     event.Skip();
 }
 
@@ -122,8 +164,13 @@ void SlotGridPanel::OnScroll(wxScrollWinEvent& event) {
 }
 
 void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
+    const int code = event.GetKeyCode();
+    if (code == WXK_MENU || code == WXK_WINDOWS_MENU || (code == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT)) {
+        ShowKeyboardContextMenu();
+        return;
+    }
     ArrowKey key;
-    switch (event.GetKeyCode()) {
+    switch (code) {
     case WXK_LEFT: key = ArrowKey::Left; break;
     case WXK_UP: key = ArrowKey::Up; break;
     case WXK_RIGHT: key = ArrowKey::Right; break;
@@ -135,11 +182,17 @@ void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
     if (n == cur) return;
     ClearHover();
     for (int s : m_selection) RefreshCell(s);
+    RefreshCell(FocusSlot());  // the old place of the focus ring
     m_selection = {n};
     m_anchorSlot = n;
     RefreshCell(n);
 
-    const wxRect cell = CellRect(n);
+    ScrollCellIntoView(n);
+    if (m_frame->m_detailsPanel) m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(n), &m_selection);
+}
+
+void SlotGridPanel::ScrollCellIntoView(int slot) {
+    const wxRect cell = CellRect(slot);
     int unitX = 0, unitY = 0;
     GetScrollPixelsPerUnit(&unitX, &unitY);
     int viewX = 0, viewY = 0;
@@ -149,7 +202,6 @@ void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
         Scroll(-1, unit);
         Refresh();
     }
-    if (m_frame->m_detailsPanel) m_frame->m_detailsPanel->ShowSlot(m_genus, static_cast<unsigned char>(n), &m_selection);
 }
 
 void SlotGridPanel::OnLeftDClick(wxMouseEvent& event) {
@@ -191,6 +243,29 @@ void SlotGridPanel::OnRightDown(wxMouseEvent& event) {
     PopupMenu(menu.get(), event.GetPosition());
 }
 
+void SlotGridPanel::ShowKeyboardContextMenu() {
+    const int slot = FocusSlot();
+    wxRect cell;
+    if (m_filter.empty()) {
+        ScrollCellIntoView(slot);
+        cell = CellRect(slot);
+    } else {
+        const auto shown =
+            std::find_if(m_cells.begin(), m_cells.end(), [slot](const AnimatedCell& c) { return c.slot == slot; });
+        if (shown == m_cells.end()) return;  // the focused slot is not among the results
+        const SlotGridLayout layout = CurrentLayout();
+        cell = wxRect(static_cast<int>(shown->currentX), static_cast<int>(shown->currentY), layout.cellWidth(),
+                      layout.cellHeight());
+    }
+    std::unique_ptr<wxMenu> menu = PrepareContextMenu(slot);
+    PopupMenu(menu.get(), CalcScrolledPosition(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2)));
+}
+
+void SlotGridPanel::OnContextMenu(wxContextMenuEvent& event) {
+    // Only the keyboard's request arrives here; a right click has opened its menu already.
+    if (event.GetPosition() == wxDefaultPosition) ShowKeyboardContextMenu();
+}
+
 void SlotGridPanel::OnReslotThis(wxCommandEvent&) {
     if (m_contextSlot >= 0) m_frame->DoReslot(m_genus, static_cast<unsigned char>(m_contextSlot));
 }
@@ -215,13 +290,18 @@ void SlotGridPanel::SetDropSlot(int slot) {
     if (isShownSlot(slot)) RefreshCell(slot);
 }
 
+bool SlotGridPanel::DropsBlocked() const {
+    // An application-modal progress window disables the main window instead.
+    return openModalDialogs().count > 0 || !m_frame->IsEnabled();
+}
+
 bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
     const int slot = m_dropSlot;
     if (slot >= 0) {
         m_dropSlot = -1;
         RefreshCell(slot);
     }
-    if (names.empty()) return false;
+    if (names.empty() || DropsBlocked()) return false;
     const fs::Path path = toPath(names[0]);
     std::vector<std::string> paths{path.native()};
     // The modal install dialog and the refusal box wait until the drop has returned: shown from
@@ -229,11 +309,15 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
     switch (dropAction(paths, wxDirExists(names[0]))) {
     case DropAction::Install: {
         const Genus genus = m_genus;
-        CallAfter([this, path, genus, slot] { m_frame->InstallFromPath(path, genus, slot); });
+        // Checked again when it runs: an earlier drop's dialog may have opened in between.
+        CallAfter([this, path, genus, slot] {
+            if (!DropsBlocked()) m_frame->InstallFromPath(path, genus, slot);
+        });
         return true;
     }
     case DropAction::Unsupported:
-        CallAfter([] {
+        CallAfter([this] {
+            if (DropsBlocked()) return;
             wxMessageBox("Drop an .agent, .agents, or .zip file, or a folder.", "Unsupported File", wxOK | wxICON_WARNING);
         });
         return false;
@@ -243,11 +327,14 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
 }
 
 wxDragResult SlotGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def) {
-    m_panel->SetDropSlot(m_panel->HitTest(x, y));
-    return def;
+    return OnDragOver(x, y, def);
 }
 
 wxDragResult SlotGridDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
+    if (m_panel->DropsBlocked()) {
+        m_panel->SetDropSlot(-1);
+        return wxDragNone;
+    }
     m_panel->SetDropSlot(m_panel->HitTest(x, y));
     return def;
 }

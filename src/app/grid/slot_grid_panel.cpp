@@ -24,6 +24,8 @@ wxBEGIN_EVENT_TABLE(SlotGridPanel, wxScrolledWindow)
     EVT_ENTER_WINDOW(SlotGridPanel::OnEnterWindow)
     EVT_KEY_DOWN(SlotGridPanel::OnKeyDown)
     EVT_KILL_FOCUS(SlotGridPanel::OnKillFocus)
+    EVT_SET_FOCUS(SlotGridPanel::OnSetFocus)
+    EVT_CONTEXT_MENU(SlotGridPanel::OnContextMenu)
     EVT_SCROLLWIN(SlotGridPanel::OnScroll)
     EVT_MENU(ID_ReslotThis, SlotGridPanel::OnReslotThis)
     EVT_MENU(ID_ReslotSelected, SlotGridPanel::OnReslotSelected)
@@ -34,11 +36,6 @@ wxBEGIN_EVENT_TABLE(SlotGridPanel, wxScrolledWindow)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-wxColour toColour(const Rgb& c) {
-    return wxColour(static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
-                    static_cast<unsigned char>(c.blue));
-}
 
 wxRect toWxRect(const GridRect& r) { return wxRect(r.x, r.y, r.width, r.height); }
 
@@ -226,7 +223,7 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
     look.hovered = hovered;
     look.dropTarget = slot == m_dropSlot;
     look.searchResult = search;
-    const wxColour fill = toColour(cellFillColour(look));
+    const wxColour fill = toWxColour(cellFillColour(look));
     const wxColour text = TextColourForTheme();
 
     dc.SetBrush(wxBrush(fill));
@@ -241,6 +238,13 @@ void SlotGridPanel::DrawCell(wxDC& dc, int slot, const wxRect& rect, bool hovere
         dc.SetPen(wxPen(fill.ChangeLightness(80), 1));
     }
     dc.DrawRoundedRectangle(outline, 3.0);
+    // The keyboard focus: a dotted ring inside the cell, apart from the solid selection and hover outlines.
+    if (slot == FocusSlot() && HasFocus()) {
+        wxPen focus(text, 1, wxPENSTYLE_DOT);
+        dc.SetPen(focus);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(rect).Deflate(5));
+    }
 
     const bool nameMode = AppSettings::instance().showNameInGrid && entry && !displayNameOf(*entry).empty();
     // Through the conversion pair, so bytes that are not UTF-8 are drawn as U+FFFD.

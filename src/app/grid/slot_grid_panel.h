@@ -3,6 +3,7 @@
 // into place. Reads the main window's slot grid and never changes it.
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/dnd.h>
 #include <wx/font.h>
 #include <wx/scrolwin.h>
@@ -26,6 +27,11 @@ namespace qv {
 class MainFrame;
 
 inline constexpr int ID_GridAnimationTimer = 9999;
+
+inline wxColour toWxColour(const Rgb& c) {
+    return wxColour(static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
+                    static_cast<unsigned char>(c.blue));
+}
 
 class SlotGridPanel : public wxScrolledWindow {
 public:
@@ -58,6 +64,12 @@ public:
     bool HandleDrop(const wxArrayString& names);
     // Moves the drag highlight to the slot under the point (-1: none).
     void SetDropSlot(int slot);
+    // Drops are refused while a modal dialog or an application-modal progress window is open.
+    bool DropsBlocked() const;
+    // The cell the keyboard works on: the anchor, or A before there is one.
+    int FocusSlot() const { return m_anchorSlot >= 0 ? m_anchorSlot : 0; }
+    // The context menu of the focused cell, shown at that cell (the Menu key and Shift+F10).
+    void ShowKeyboardContextMenu();
 
     struct AnimatedCell {
         int slot = 0;
@@ -96,6 +108,9 @@ private:
     void OnEnterWindow(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void ScrollCellIntoView(int slot);
     void OnScroll(wxScrollWinEvent& event);
     void OnReslotThis(wxCommandEvent& event);
     void OnReslotSelected(wxCommandEvent& event);

@@ -39,11 +39,7 @@ void MainFrame::OnSearchText(wxCommandEvent&) {
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
-    wxAboutDialogInfo info;
-    info.SetName(appProductNameText);
-    info.SetVersion(appVersionText);
-    info.SetDescription(aboutDescription());
-    wxAboutBox(info, this);
+    wxAboutBox(aboutInfo(GetIcons()), this);
 }
 
 void MainFrame::OnInstallMenu(wxCommandEvent& event) {

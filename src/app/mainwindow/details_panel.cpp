@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_texts.h"
 #include "app/mainwindow/main_frame.h"
@@ -64,8 +66,13 @@ DetailsPanel::DetailsPanel(wxWindow* parent, MainFrame* frame)
 
     auto* middle = new wxPanel(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     wxFlexGridSizer* middleGrid = valueGrid();
-    middleGrid->Add(new wxStaticText(middle, wxID_ANY, " "), 0, wxALIGN_CENTER_VERTICAL);
-    middleGrid->Add(new wxStaticText(middle, wxID_ANY, " "), 0, wxALIGN_CENTER_VERTICAL);
+    // The blank first row is as tall as the name field, so both columns line up row for row.
+    const int nameRowHeight = m_nameCtrl->GetBestSize().GetHeight();
+    for (int column = 0; column < 2; ++column) {
+        auto* blank = new wxStaticText(middle, wxID_ANY, " ");
+        blank->SetMinSize(wxSize(-1, std::max(nameRowHeight, blank->GetBestSize().GetHeight())));
+        middleGrid->Add(blank, 0, wxALIGN_CENTER_VERTICAL);
+    }
     middleGrid->Add(new wxStaticText(middle, wxID_ANY, "Genome:"), 0, wxALIGN_CENTER_VERTICAL);
     m_genomeText = new wxStaticText(middle, wxID_ANY, "-", wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
     m_genomeText->SetMinSize(wxSize(120, -1));
@@ -89,6 +96,19 @@ DetailsPanel::DetailsPanel(wxWindow* parent, MainFrame* frame)
     buttons->Add(m_showFilesButton, 0, wxEXPAND | wxBOTTOM, 3);
     buttons->Add(m_installFileButton, 0, wxEXPAND | wxBOTTOM, 3);
     buttons->Add(m_installFolderButton, 0, wxEXPAND, 0);
+    // As wide as the widest label any button can carry, so the columns stay put when the set changes.
+    int buttonWidth = 0;
+    for (wxButton* button :
+         {m_reslotButton, m_deleteButton, m_showFilesButton, m_installFileButton, m_installFolderButton})
+        buttonWidth = std::max(buttonWidth, button->GetBestSize().GetWidth());
+    {
+        const wxString label = m_reslotButton->GetLabel();
+        m_reslotButton->SetLabel("Reslot 255 Breeds...");
+        buttonWidth = std::max(buttonWidth, m_reslotButton->GetBestSize().GetWidth());
+        m_reslotButton->SetLabel(label);
+    }
+    // A spacer, not a minimum: a sizer whose buttons are all hidden would count as hidden itself.
+    buttons->Add(buttonWidth, 0);
     box->Add(buttons, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     m_nameCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {

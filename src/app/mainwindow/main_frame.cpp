@@ -72,9 +72,9 @@ void MainFrame::BuildContents() {
     mainSizer->Add(m_detailsPanel, 0, wxEXPAND | wxALL, 5);
 
     auto* legend = new wxBoxSizer(wxHORIZONTAL);
-    AddLegendItem(mainPanel, legend, "Official", wxColour(111, 168, 220));
-    AddLegendItem(mainPanel, legend, "Third-Party", wxColour(246, 178, 107));
-    AddLegendItem(mainPanel, legend, "Available", wxColour(147, 196, 125));
+    AddLegendItem(mainPanel, legend, "Official", 1);
+    AddLegendItem(mainPanel, legend, "Third-Party", 2);
+    AddLegendItem(mainPanel, legend, "Available", 0);
     mainSizer->Add(legend, 0, wxALL, 5);
 
     mainPanel->SetSizer(mainSizer);
@@ -83,9 +83,21 @@ void MainFrame::BuildContents() {
     SetAcceleratorTable(wxAcceleratorTable(1, &search));
 }
 
-void MainFrame::AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour) {
+void MainFrame::AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, int state) {
     auto* swatch = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(16, 16), wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-    swatch->SetBackgroundColour(colour);
+    // The fill of the cells of that state, in the theme the cells are drawn in.
+    const auto fill = [swatch, state] {
+        CellLook look;
+        look.state = state;
+        look.dark = SlotGridPanel::IsDarkTheme();
+        swatch->SetBackgroundColour(toWxColour(cellFillColour(look)));
+        swatch->Refresh();
+    };
+    fill();
+    swatch->Bind(wxEVT_SYS_COLOUR_CHANGED, [fill](wxSysColourChangedEvent& event) {
+        fill();
+        event.Skip();
+    });
     sizer->Add(swatch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
     sizer->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
 }

@@ -97,7 +97,8 @@ public:
     wxTextCtrl* m_searchCtrl = nullptr;
 
 private:
-    void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, const wxColour& colour);
+    // state: the cell state (0 empty, 1 official, 2 third-party) whose fill the swatch shows.
+    void AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, int state);
 
     void OnClose(wxCloseEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);

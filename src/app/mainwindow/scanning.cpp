@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/fit_to_contents.h"
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
@@ -68,6 +69,7 @@ void MainFrame::UpdateStatusBar() {
     bar->SetStatusText(dsStatusText(settings.dsDirectory), 0);
     bar->SetStatusText(c3StatusText(NamesRequiredFolders(m_c3Dirs) ? m_c3Dirs.genetics.parent_path() : fs::Path()), 1);
     bar->SetStatusText(backupStatusText(settings.backupEnabled, m_scanWarnings.size()), 2);
+    FitStatusField(bar, 2);
 }
 
 void MainFrame::ShowScanWarnings() {
