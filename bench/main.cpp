@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Figure {
     std::string name;
     double value, limit;
     std::string unit;
+    double before;
 };
 
 std::vector<Measured>& measured() {
@@ -53,13 +55,23 @@ void registerMeasured(const std::string& group, const std::string& name, void (*
     measured().push_back({group, name, limit});
 }
 
-void reportFigure(const std::string& name, double value, double limit, const std::string& unit) {
+double peakResidentMiB() {
+    std::ifstream in("/proc/self/status");
+    const std::string field = "VmHWM:";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return static_cast<double>(std::stoull(line.substr(field.size()))) / 1024.0;
+    return 0;
+}
+
+void reportFigure(const std::string& name, double value, double limit, const std::string& unit, double before) {
     for (Figure& f : figures())
         if (f.name == name) {
             f.value = value;
+            f.before = before;
             return;
         }
-    figures().push_back({name, value, limit, unit});
+    figures().push_back({name, value, limit, unit, before});
 }
 
 }  // namespace qv::bench
@@ -83,8 +95,10 @@ int main(int argc, char** argv) {
     for (const auto& f : qv::bench::figures()) {
         bool ok = f.value <= f.limit;
         missed += ok ? 0 : 1;
-        std::printf("%-44s %10.4g %8.4g  %s %s\n", f.name.c_str(), f.value, f.limit, ok ? "ok" : "MISSED",
+        std::printf("%-44s %10.4g %8.4g  %s %s", f.name.c_str(), f.value, f.limit, ok ? "ok" : "MISSED",
                     f.unit.c_str());
+        if (f.before >= 0) std::printf("  (before: %.4g %s)", f.before, f.unit.c_str());
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return missed == 0 ? 0 : 1;

@@ -15,7 +15,13 @@ void registerBaseline(const std::string& group, void (*fn)(benchmark::State&));
 void registerMeasured(const std::string& group, const std::string& name, void (*fn)(benchmark::State&),
                       double limit);
 // A figure printed after the timings, with its own limit (e.g. "fraction of bytes read" <= 0.01).
-void reportFigure(const std::string& name, double value, double limit, const std::string& unit = "");
+// `before`, when not negative, is the same figure measured before a change, printed beside it.
+void reportFigure(const std::string& name, double value, double limit, const std::string& unit = "",
+                  double before = -1);
+
+// The process's peak resident size so far in MiB (VmHWM); writing "5" to /proc/self/clear_refs
+// starts the count anew.
+double peakResidentMiB();
 
 struct Registrar {
     Registrar(const char* group, void (*fn)(benchmark::State&)) { registerBaseline(group, fn); }

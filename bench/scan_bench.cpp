@@ -227,14 +227,6 @@ void pooledFloor(benchmark::State& state) {
     }
 }
 
-std::uint64_t procKiB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::string(field).size()));
-    return 0;
-}
-
 void fullScan(benchmark::State& state) {
     const Tree& t = tree();
     qv::AppSettings settings;
@@ -247,7 +239,7 @@ void fullScan(benchmark::State& state) {
             return;
         }
     }
-    qv::bench::reportFigure("BreedScan/peak memory", static_cast<double>(procKiB("VmHWM:")) / 1024.0, 512.0, "MiB");
+    qv::bench::reportFigure("BreedScan/peak memory", qv::bench::peakResidentMiB(), 512.0, "MiB");
     for (auto _ : state) {
         qv::ScanResult r = qv::BreedScanner::scan(t.dirs, nullptr, {}, t.records, settings);
         benchmark::DoNotOptimize(r.grid.referencedSlots.size());

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -29,6 +31,7 @@ struct FaultState {
     unsigned nth = 0;
     std::errc error = std::errc::io_error;
     bool fired = false;
+    bool throws = false;
     unsigned thenNth = 0;  // the failure after the first one, counted in mutating calls from it; 0 for none
     unsigned firedAt = 0;  // the mutation count at the first failure
     bool secondFired = false;
@@ -62,6 +65,7 @@ bool injected(Op op, bool mutating, std::error_code& ec) {
     if (!hit) return false;
     f.fired = true;
     f.firedAt = f.mutations;
+    if (f.throws) throw std::bad_alloc();
     ec = std::make_error_code(f.error);
     return true;
 }
@@ -202,6 +206,8 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
         ec = lastError();
         return false;
     }
+    // Closed on every way out, a visit that throws included.
+    const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
     if (opened) *opened = true;
     bool ok = true;
     for (;;) {
@@ -227,7 +233,6 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
         }
         if (!visit(entry)) break;
     }
-    ::closedir(dir);
     return ok;
 }
 
@@ -718,10 +723,18 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.nth = n;
     f.error = error;
     f.fired = false;
+    f.throws = false;
     f.thenNth = 0;
     f.firedAt = 0;
     f.secondFired = false;
     g_counting.store(true);
+}
+
+void throwNth(Op op, unsigned n) {
+    failNth(op, n, std::errc::not_enough_memory);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.throws = true;
 }
 
 void failNthMutation(unsigned n, std::errc error) {
@@ -743,6 +756,7 @@ void clear() {
     std::lock_guard<std::mutex> lock(f.mutex);
     f.armed = false;
     f.fired = false;
+    f.throws = false;
     f.thenNth = 0;
     f.secondFired = false;
     f.counts.fill(0);

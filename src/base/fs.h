@@ -186,6 +186,9 @@ namespace FaultInjection {
     // Fails the N-th call of any of the mutating kinds (Open for writing, Write, Copy, Rename,
     // Remove, CreateDir), counted together, so a test can walk one failure over a whole operation.
     void failNthMutation(unsigned n, std::errc error);
+    // The N-th call of that kind throws std::bad_alloc instead, as an allocation that fails
+    // inside a reader would. Meant for kinds no destructor calls (Read, Open).
+    void throwNth(Op op, unsigned n);
     // As failNthMutation, and then also the M-th mutating call after that first failure, so a
     // test can fail an operation and, in turn, each step of its undo.
     void failNthMutationThen(unsigned n, unsigned m, std::errc error);
@@ -202,6 +205,8 @@ class ScopedFault {
 public:
     ScopedFault(Op op, unsigned n, std::errc error) { FaultInjection::failNth(op, n, error); }
     ScopedFault(unsigned nthMutation, std::errc error) { FaultInjection::failNthMutation(nthMutation, error); }
+    // Throws std::bad_alloc at the N-th call of op.
+    ScopedFault(Op op, unsigned n) { FaultInjection::throwNth(op, n); }
     ScopedFault(unsigned nthMutation, unsigned thenMth, std::errc error) {
         FaultInjection::failNthMutationThen(nthMutation, thenMth, error);
     }

@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <exception>
+
 namespace qv {
 
 std::string toLowerAscii(std::string_view s) {
@@ -30,6 +32,16 @@ bool isPlainFileName(std::string_view name) {
     for (char c : name)
         if (c == '/' || c == '\\' || c == '\0') return false;
     return true;
+}
+
+std::string currentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
 }
 
 }  // namespace qv

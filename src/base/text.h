@@ -20,4 +20,7 @@ bool startsWithIgnoringAsciiCase(std::string_view s, std::string_view prefix);
 // before they reach a path.
 bool isPlainFileName(std::string_view name);
 
+// Inside a catch block: the text of the exception being handled ("std::bad_alloc" and the like).
+std::string currentExceptionText();
+
 }  // namespace qv

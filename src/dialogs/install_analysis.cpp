@@ -22,10 +22,12 @@ namespace qv {
 
 namespace {
 
-// What the readable genomes of a package say, gathered while its files are classified.
+// What the readable genomes of a package say, gathered while its files are classified, and the
+// FILE blocks whose names no install can write.
 struct GenomeFacts {
     std::vector<AppearanceGene> genes;
     std::set<Genus> genera;
+    std::vector<std::string> unusableNames;
 
     void take(const GenomeInfo& info) {
         genes.insert(genes.end(), info.genes.begin(), info.genes.end());
@@ -62,6 +64,7 @@ void classifyOtherFile(PackageScan& scan, const std::string& name, const std::st
 // One PRAY FILE block, or a block inside an agent of a folder package.
 void classifyBlock(PackageScan& scan, GenomeFacts& facts, const PrayBlock& block, const std::string& genomeWarning) {
     const std::string name = blockName(block);
+    if (!isPlainFileName(name)) facts.unusableNames.push_back(name);
     const std::string lower = toLowerAscii(name);
     const std::string ext = lowerExtension(lower);
     if (ext == ".gen") {
@@ -85,6 +88,12 @@ void setGenus(PackageScan& scan, const GenomeFacts& facts) {
 }
 
 void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
+    // The install would refuse such a name and roll back: say so before it is started.
+    if (!facts.unusableNames.empty()) {
+        scan.status = "The package holds a file named \"" + facts.unusableNames.front() +
+                      "\", which is not a plain file name. The package cannot be installed.";
+        return;
+    }
     scan.sourceSlots = completeSourceSlots(genomeSourceSlots(facts.genes), scan.slotRegions);
     bool reserved = false;
     for (const AppearanceGene& g : facts.genes) reserved = reserved || g.slot == ReservedSlot;
@@ -105,8 +114,13 @@ void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
     scan.ok = true;
 }
 
+// The analysis lists every block by name and size but reads only the genomes.
+bool keepGenomeFiles(std::string_view type, std::string_view name) {
+    return type == "FILE" && lowerExtension(name) == ".gen";
+}
+
 void analysePray(PackageScan& scan, const fs::Path& source) {
-    const PrayReadResult read = readPrayFile(source);
+    const PrayReadResult read = readPrayFile(source, keepGenomeFiles);
     if (!read.ok) {
         scan.status = "Failed to parse PRAY file: " + read.error;
         return;
@@ -132,7 +146,7 @@ bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) { return i
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
                           const VariantSelection& selection) {
     const std::string name = entry.path.filename().string();
-    const PrayReadResult read = readPrayFile(entry.path);
+    const PrayReadResult read = readPrayFile(entry.path, keepGenomeFiles);
     if (!read.ok) {
         scan.warnings.push_back(name + " could not be read (" +
                                 (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
@@ -168,8 +182,14 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
     if (ec && !walkError) walkError = ec;
 
     GenomeFacts facts;
+    bool taken = false, linkSkipped = false;
     for (const fs::WalkEntry& entry : entries) {
-        if (!installerTakes(entry, root)) continue;
+        if (!installerTakes(entry, root)) {
+            linkSkipped = linkSkipped || (entry.type != fs::FileType::directory && entry.type != fs::FileType::regular &&
+                                          !resolvesWithinFolder(root, entry.path));
+            continue;
+        }
+        taken = true;
         const std::string name = entry.path.filename().string();
         const std::string lower = toLowerAscii(name);
         const std::string ext = lowerExtension(lower);
@@ -201,6 +221,10 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
             "Could not read the entire package (" + walkError.message() + "). Installation would be incomplete.";
         return;
     }
+    if (!taken && linkSkipped) {
+        scan.status = "Every file in this package is a link that leads outside it. Nothing can be installed.";
+        return;
+    }
     RemoveDuplicateNames(scan.genomeFiles);
     RemoveDuplicateNames(scan.creatureFiles);
     setGenus(scan, facts);
@@ -214,12 +238,21 @@ PackageScan analysePackageSource(const PackageSource& source) {
     PackageScan scan;
     scan.fromPray = source.isPray;
     scan.fromArchive = source.isZip;
-    if (source.isPray) {
-        analysePray(scan, source.sourcePath);
-    } else if (!source.workFolder.empty()) {
-        analyseFolder(scan, source.workFolder, source.variantGroups);
-    } else {
-        scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
+    try {
+        if (source.isPray) {
+            analysePray(scan, source.sourcePath);
+        } else if (!source.workFolder.empty()) {
+            analyseFolder(scan, source.workFolder, source.variantGroups);
+        } else {
+            scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
+        }
+    } catch (...) {
+        // Whatever the readers throw (std::bad_alloc included) only makes this package uninstallable.
+        PackageScan failed;
+        failed.fromPray = source.isPray;
+        failed.fromArchive = source.isZip;
+        failed.status = "The package could not be analysed (" + currentExceptionText() + ").";
+        scan = std::move(failed);
     }
 
     if (source.prepared) {

@@ -38,7 +38,7 @@ GenomeSource readExport(const fs::Path& path, const std::string& name) {
     GenomeSource source;
     source.path = path;
     source.name = name;
-    PrayReadResult archive = readPrayFile(path);
+    PrayReadResult archive = readPrayFile(path, [](std::string_view type, std::string_view) { return type == "GENE"; });
     if (!archive.ok) {
         source.error = archive.error.empty() ? "Not an exported creature" : archive.error;
         return source;

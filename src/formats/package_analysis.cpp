@@ -92,7 +92,9 @@ std::map<std::pair<fs::Path, std::string>, Bytes> readAgentCopies(
     const fs::Path& root, const std::map<fs::Path, std::set<std::string>>& wanted) {
     std::map<std::pair<fs::Path, std::string>, Bytes> data;
     for (const auto& [archive, blocks] : wanted) {
-        PrayReadResult read = readPrayFile(root / archive);
+        PrayReadResult read = readPrayFile(root / archive, [&blocks](std::string_view type, std::string_view name) {
+            return type == "FILE" && blocks.count(std::string(name)) != 0;
+        });
         if (!read.ok) continue;
         for (PrayBlock& block : read.blocks) {
             if (block.type != "FILE") continue;

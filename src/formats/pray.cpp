@@ -105,36 +105,42 @@ bool PrayBlock::isFileWithExtension(std::string_view extension) const {
     return equalsIgnoringAsciiCase(std::string_view(name).substr(dot + 1), extension);
 }
 
-Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize) {
-    // Checked before zlib runs, so a tiny block cannot claim gigabytes.
-    if (static_cast<std::uint64_t>(storedSize) * MaxInflateRatio < expectedSize) return {};
+namespace {
+
+// Inflates into out, or only counts the output when out is null. The checks come first, so a tiny
+// block cannot claim gigabytes; output beyond the declared size stops the stream at once.
+bool inflateInto(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize, Bytes* out) {
+    if (static_cast<std::uint64_t>(storedSize) * MaxInflateRatio < expectedSize) return false;
+    if (expectedSize > MaxPrayBlockSize || storedSize > MaxPrayBlockSize) return false;
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return {};
-    Bytes out;
-    out.reserve(std::min<std::size_t>(expectedSize, InflateWindow));
-    // Output goes straight into the result, one window at a time and never past the declared size;
-    // once that size is reached, a small spill buffer catches any excess.
+    if (inflateInit(&zs) != Z_OK) return false;
+    // Ends the stream on every way out, an allocation that throws included.
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&zs, inflateEnd);
+    if (out) out->reserve(std::min<std::size_t>(expectedSize, InflateWindow));
+    // Counted output goes through one window; kept output goes straight into the result, one window
+    // at a time. Once the declared size is reached, a small spill buffer catches any excess.
+    std::unique_ptr<std::uint8_t[]> scratch(out ? nullptr : new std::uint8_t[InflateWindow]);
     std::array<std::uint8_t, 64> spill{};
     zs.next_in = const_cast<Bytef*>(stored);
     zs.avail_in = storedSize;
+    std::size_t total = 0;
     bool ended = false;
     for (;;) {
-        const std::size_t have = out.size();
-        const std::size_t room = std::min<std::size_t>(InflateWindow, expectedSize - have);
-        if (room > 0) {
-            if (out.capacity() < have + room)
-                out.reserve(std::min<std::size_t>(std::max(out.capacity() * 2, have + room), expectedSize));
-            out.resize(have + room);
-            zs.next_out = out.data() + have;
-            zs.avail_out = static_cast<uInt>(room);
+        const std::size_t room = std::min<std::size_t>(InflateWindow, expectedSize - total);
+        if (room > 0 && out) {
+            if (out->capacity() < total + room)
+                out->reserve(std::min<std::size_t>(std::max(out->capacity() * 2, total + room), expectedSize));
+            out->resize(total + room);
+            zs.next_out = out->data() + total;
         } else {
-            zs.next_out = spill.data();
-            zs.avail_out = spill.size();
+            zs.next_out = room > 0 ? scratch.get() : spill.data();
         }
+        zs.avail_out = static_cast<uInt>(room > 0 ? room : spill.size());
         const std::size_t window = zs.avail_out;
         int r = inflate(&zs, Z_NO_FLUSH);
         const std::size_t produced = window - zs.avail_out;
-        if (room > 0) out.resize(have + produced);
+        if (room > 0) total += produced;
+        if (room > 0 && out) out->resize(total);
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
         if (room == 0 && produced > 0) break;  // more than the declared size
         if (r == Z_STREAM_END) {
@@ -144,31 +150,82 @@ Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::ui
         if (zs.avail_in == 0 && zs.avail_out != 0) break;  // input used up before the end of the stream
         if (r == Z_BUF_ERROR && produced == 0) break;
     }
-    inflateEnd(&zs);
-    if (!ended || out.size() != expectedSize) return {};
-    return out;
+    return ended && total == expectedSize;
 }
 
-PrayReadResult parsePrayArchive(ByteView bytes) {
-    PrayReadResult result;
-    const std::uint64_t n = bytes.size();
-    if (n < 4 || std::memcmp(bytes.data(), "PRAY", 4) != 0) {
-        result.error = "Invalid PRAY file: missing header";
-        return result;
+// Where a header walk takes its bytes from: an archive in memory, or a file read block by block.
+class MemorySource {
+public:
+    explicit MemorySource(ByteView bytes) : bytes_(bytes) {}
+    std::uint64_t size() const { return bytes_.size(); }
+    bool header(std::uint64_t at, const std::uint8_t*& h) {
+        h = bytes_.data() + at;
+        return true;
     }
+    bool data(std::uint64_t at, std::uint32_t, const std::uint8_t*& d) {
+        d = bytes_.data() + at;
+        return true;
+    }
+
+private:
+    ByteView bytes_;
+};
+
+class FileSource {
+public:
+    explicit FileSource(fs::InputFile& in) : in_(in) {}
+    std::uint64_t size() const { return in_.size(); }
+    bool header(std::uint64_t at, const std::uint8_t*& h) {
+        h = header_.data();
+        if (!seekTo(at) || !readExact(in_, header_.data(), header_.size())) return false;
+        pos_ += header_.size();
+        return true;
+    }
+    // The data lies inside the file (checked by the walk) and within the block cap, so the buffer
+    // is backed by real bytes and bounded.
+    bool data(std::uint64_t at, std::uint32_t n, const std::uint8_t*& d) {
+        if (!seekTo(at)) return false;
+        buffer_.resize(n);
+        if (!readExact(in_, buffer_.data(), n)) return false;
+        d = buffer_.data();
+        pos_ += n;
+        return true;
+    }
+
+private:
+    bool seekTo(std::uint64_t at) {
+        if (at == pos_) return true;
+        std::error_code ec;
+        if (!in_.seek(at, ec)) return false;
+        pos_ = at;
+        return true;
+    }
+    fs::InputFile& in_;
+    std::uint64_t pos_ = 4;
+    std::array<std::uint8_t, PrayHeaderSize> header_{};
+    Bytes buffer_;
+};
+
+// The walk over the blocks after "PRAY". Returns false when the source failed to deliver bytes.
+template <class Source>
+bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& result) {
+    const std::uint64_t n = source.size();
     if (n == 4) {
         result.ok = true;
-        return result;
+        return true;
     }
     if (n < 4 + PrayHeaderSize) {
         result.truncated = true;
         result.error = "The archive ends in the middle of a block header";
-        return result;
+        return true;
     }
     std::uint64_t p = 4;
+    std::uint64_t held = 0;
     bool reported = false;
     while (p + PrayHeaderSize <= n) {
-        RawHeader h = decodeHeader(bytes.data() + p);
+        const std::uint8_t* raw = nullptr;
+        if (!source.header(p, raw)) return false;
+        RawHeader h = decodeHeader(raw);
         const std::uint64_t start = p + PrayHeaderSize;
         const std::uint64_t e = start + h.storedSize;
         if (e > n) {
@@ -177,20 +234,34 @@ PrayReadResult parsePrayArchive(ByteView bytes) {
             reported = true;
             break;
         }
-        PrayBlock block;
-        if (h.flags & PrayCompressedFlag) {
-            block.data = inflateBlock(bytes.data() + start, h.storedSize, h.size);
-            if (block.data.empty() && h.size != 0) {
-                result.error = "Failed to decompress block: " + displayName(h.rawName);
-                return result;
-            }
-        } else if (h.storedSize != h.size) {
+        const bool compressed = (h.flags & PrayCompressedFlag) != 0;
+        if (!compressed && h.storedSize != h.size) {
             result.unreadableBlocks.emplace_back(h.type, displayName(h.rawName));
             p = e;
             continue;
-        } else {
-            block.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                              bytes.begin() + static_cast<std::ptrdiff_t>(e));
+        }
+        const std::string name = displayName(h.rawName);
+        // Past a cap the block is damaged: the data is never allocated.
+        held += h.size;
+        if (h.size > MaxPrayBlockSize || h.storedSize > MaxPrayBlockSize || held > MaxPrayArchiveSize) {
+            result.error = "Failed to decompress block: " + name;
+            return true;
+        }
+        const bool wanted = !keep || keep(h.type, name);
+        PrayBlock block;
+        if (compressed) {
+            const std::uint8_t* stored = nullptr;
+            if (h.size != 0 && !source.data(start, h.storedSize, stored)) return false;
+            const bool inflated = h.size == 0 || (wanted ? inflateInto(stored, h.storedSize, h.size, &block.data)
+                                                         : inflateInto(stored, h.storedSize, h.size, nullptr));
+            if (!inflated) {
+                result.error = "Failed to decompress block: " + name;
+                return true;
+            }
+        } else if (wanted && h.size != 0) {
+            const std::uint8_t* stored = nullptr;
+            if (!source.data(start, h.storedSize, stored)) return false;
+            block.data.assign(stored, stored + h.storedSize);
         }
         block.type = std::move(h.type);
         block.name = std::move(h.rawName);
@@ -203,10 +274,33 @@ PrayReadResult parsePrayArchive(ByteView bytes) {
         result.error = "The archive ends in the middle of a block header";
     }
     result.ok = !result.truncated || !result.blocks.empty();
+    return true;
+}
+
+}  // namespace
+
+Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize) {
+    Bytes out;
+    if (!inflateInto(stored, storedSize, expectedSize, &out)) return {};
+    return out;
+}
+
+bool blockInflates(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize) {
+    return inflateInto(stored, storedSize, expectedSize, nullptr);
+}
+
+PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep) {
+    PrayReadResult result;
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "PRAY", 4) != 0) {
+        result.error = "Invalid PRAY file: missing header";
+        return result;
+    }
+    MemorySource source(bytes);
+    walkBlocks(source, keep, result);
     return result;
 }
 
-PrayReadResult readPrayFile(const fs::Path& path) {
+PrayReadResult readPrayFile(const fs::Path& path, const PrayBlockFilter& keep) {
     PrayReadResult result;
     fs::InputFile in;
     std::error_code ec;
@@ -216,15 +310,22 @@ PrayReadResult readPrayFile(const fs::Path& path) {
         result.error = (notRegular ? "Failed to read file: " : "Failed to open file: ") + path.string();
         return result;
     }
-    // The file's own size: these bytes exist. Left uninitialised, as they are overwritten at once.
-    const auto size = static_cast<std::size_t>(in.size());
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    if (!readExact(in, bytes.get(), size)) {
+    std::array<std::uint8_t, 4> magic{};
+    const std::uint64_t size = in.size();
+    if (size >= 4 && !readExact(in, magic.data(), magic.size())) {
         result.error = "Failed to read file: " + path.string();
         return result;
     }
-    in.close();
-    return parsePrayArchive(ByteView(bytes.get(), size));
+    if (size < 4 || std::memcmp(magic.data(), "PRAY", 4) != 0) {
+        result.error = "Invalid PRAY file: missing header";
+        return result;
+    }
+    FileSource source(in);
+    if (!walkBlocks(source, keep, result)) {
+        result = PrayReadResult{};
+        result.error = "Failed to read file: " + path.string();
+    }
+    return result;
 }
 
 std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete) {
@@ -263,12 +364,18 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
     std::uint64_t pos = 4;
     std::array<std::uint8_t, PrayHeaderSize> buf{};
     std::error_code ec;
+    std::uint64_t held = 0;
     while (pos + PrayHeaderSize <= size) {
         if (!readExact(in, buf.data(), buf.size())) break;
         RawHeader h = decodeHeader(buf.data());
         const std::uint64_t e = pos + PrayHeaderSize + h.storedSize;
         if (e > size) break;
-        if (h.type == type) {
+        // An uncompressed block holds its stored bytes whatever its size field says.
+        const std::uint64_t holds = (h.flags & PrayCompressedFlag) ? h.size : h.storedSize;
+        const bool withinCap = h.storedSize <= MaxPrayBlockSize && holds <= MaxPrayBlockSize;
+        if (h.type == type && withinCap) {
+            held += holds;
+            if (held > MaxPrayArchiveSize) break;
             // The data lies inside the file (checked above), so this allocation is backed by real bytes.
             Bytes stored(h.storedSize);
             if (!readExact(in, stored.data(), stored.size())) break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,15 @@ namespace qv {
 inline constexpr std::uint64_t PrayHeaderSize = 144;
 inline constexpr std::size_t PrayNameSize = 128;
 inline constexpr std::uint32_t PrayCompressedFlag = 1;
+
+// What one block may hold once inflated, and what one archive read may hold in all. No real game
+// file comes near either; a block past them is read as damaged, never allocated.
+inline constexpr std::uint64_t MaxPrayBlockSize = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t MaxPrayArchiveSize = std::uint64_t{256} << 20;
+
+// Chooses, by type and display name, the blocks whose data a read keeps. The others are still
+// checked as thoroughly (so the verdict on the archive is the same) and listed with empty data.
+using PrayBlockFilter = std::function<bool(std::string_view type, std::string_view name)>;
 
 struct PrayBlock {
     std::string type;  // cut at the first zero byte
@@ -44,15 +54,18 @@ struct PrayBlockHeader {
     std::uint32_t flags = 0;
 };
 
-PrayReadResult parsePrayArchive(ByteView bytes);
-PrayReadResult readPrayFile(const fs::Path& path);
+PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep = {});
+// Reads block by block: at most one block's stored bytes besides the data kept.
+PrayReadResult readPrayFile(const fs::Path& path, const PrayBlockFilter& keep = {});
 std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete = nullptr);
 std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type);
 bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks);
 std::string describeUnreadableBlocks(const PrayReadResult& result);
 
-// The decompressed bytes, or empty on any failure (ratio, zlib error, wrong length).
+// The decompressed bytes, or empty on any failure (ratio, size cap, zlib error, wrong length).
 Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize);
+// The same checks without keeping the output: true when inflateBlock would succeed.
+bool blockInflates(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize);
 
 std::string blockName(const PrayBlock& block);
 std::string toUtf8(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/paths.h"
@@ -295,7 +296,10 @@ void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, c
             if (chosen->second.agentBlock.empty()) {
                 found = readFileBytes(full, data);
             } else {
-                PrayReadResult agent = readPrayFile(full);
+                const std::string& wanted = chosen->second.agentBlock;
+                PrayReadResult agent = readPrayFile(full, [&wanted](std::string_view type, std::string_view other) {
+                    return type == "FILE" && other == wanted;
+                });
                 for (PrayBlock& other : agent.blocks) {
                     if (!agent.ok || other.type != "FILE" || blockName(other) != chosen->second.agentBlock) continue;
                     data = std::move(other.data);
@@ -312,11 +316,51 @@ void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, c
     }
 }
 
-InstallResult BreedInstaller::installFromPray(const fs::Path& source, const GameDirectories& ds,
-                                              const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                              const std::vector<GenusSlotMapping>& mappings,
-                                              const ProgressCallback& progress, bool installCreatures) {
+namespace {
+
+// What an install holds while it runs, kept outside its body so that whatever the body throws
+// (std::bad_alloc included) still ends in the rollback of every file written so far.
+struct InstallRun {
     InstallResult result;
+    std::optional<InstallWriter> writer;
+    bool committed = false;
+
+    InstallWriter& openWriter(const fs::Path& backupFolder) { return writer.emplace(backupFolder, result.failures); }
+
+    // Called from a catch block: the install's failure result, after its undo.
+    InstallResult failed(const std::string& sourceName, const BackupPolicy& backup, const fs::Path& sourcePath,
+                         const std::vector<GenusSlotMapping>& mappings) {
+        const std::string reason = currentExceptionText();
+        if (committed) {
+            // The files and their record stand; only the grid in memory may lag behind.
+            result.success = true;
+            result.warnings.push_back("The slot grid could not be updated (" + reason +
+                                      "). Rescan to see the installed breed.");
+            return std::move(result);
+        }
+        result.success = false;
+        if (!writer) {
+            result.message = "The install stopped (" + reason + "). Nothing was installed.";
+            return std::move(result);
+        }
+        try {
+            result.failures.push_back({sourceName, "", reason});
+            commitInstall(result, *writer, sourceName, backup, sourcePath, mappings);
+            result.message = "The install stopped (" + reason + "). " + result.message;
+        } catch (...) {
+            // The temporary copies may be all that is left of the files this install replaced.
+            writer->keepTempFolder();
+            result.message = "The install stopped (" + reason + ") and could not be fully rolled back.";
+        }
+        return std::move(result);
+    }
+};
+
+InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const GameDirectories& ds,
+                                const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                const std::vector<GenusSlotMapping>& mappings, const ProgressCallback& progress,
+                                bool installCreatures) {
+    InstallResult& result = run.result;
     if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
         refuseUnreadableRecord(result, backup, mappings))
         return result;
@@ -345,7 +389,7 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
     report(progress, "Installing files...", 1);
     fs::Path backupFolder;
     if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter writer(backupFolder, result.failures);
+    InstallWriter& writer = run.openWriter(backupFolder);
     InstalledFiles collector;
     std::vector<std::string> unreadable, reservedFF, noDestination;
     result.filesInstalled =
@@ -377,17 +421,17 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
     noteKeptAgentBackup(result, writer, conflict);
 
     if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+    run.committed = true;
     finishInstall(result, grid, primary, collector, mappings, writer, reservedFF, noDestination, progress);
     return result;
 }
 
-InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
-                                                   const GameDirectories* c3, const BackupPolicy& backup,
-                                                   SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
-                                                   const ProgressCallback& progress,
-                                                   const std::vector<VariantGroup>& groups,
-                                                   const fs::Path& openedSource, bool installCreatures) {
-    InstallResult result;
+InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, const GameDirectories& ds,
+                                     const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                     const std::vector<GenusSlotMapping>& mappings, const ProgressCallback& progress,
+                                     const std::vector<VariantGroup>& groups, const fs::Path& openedSource,
+                                     bool installCreatures) {
+    InstallResult& result = run.result;
     if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
         refuseUnreadableRecord(result, backup, mappings))
         return result;
@@ -412,7 +456,7 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
     report(progress, "Installing files...", 1);
     fs::Path backupFolder;
     if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter writer(backupFolder, result.failures);
+    InstallWriter& writer = run.openWriter(backupFolder);
     InstalledFiles collector;
 
     FolderPlacement placement{result,    writer, collector,        ds, c3, working, plan,
@@ -431,15 +475,16 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
 
     const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
     if (!commitInstall(result, writer, lastComponent(sourcePath), backup, sourcePath, mappings)) return result;
+    run.committed = true;
     finishInstall(result, grid, primary, collector, mappings, writer, placement.reservedFF, placement.noDestination,
                   progress);
     return result;
 }
 
-InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
-                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                               const std::vector<GenusSlotMapping>& mappings) {
-    InstallResult result;
+InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const GameDirectories& ds,
+                                 const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                 const std::vector<GenusSlotMapping>& mappings) {
+    InstallResult& result = run.result;
     if (refuseMappings(result, mappings)) return result;
     if (ds.resourceFiles.empty()) {
         result.message = "My Agents directory not found";
@@ -466,9 +511,19 @@ InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const Gam
     if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
     fs::Path backupFolder;
     if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter writer(backupFolder, result.failures);
+    InstallWriter& writer = run.openWriter(backupFolder);
     result.assignedSlot = mappings.front().targetSlot;
     result.assignedGenus = mappings.front().targetGenus;
+
+    // The agent carries its files to wherever the game unpacks them: a name that is no plain file
+    // name is refused here as the full install refuses it, and nothing is written.
+    for (const PrayBlock& block : read.blocks)
+        if (block.type == "FILE" && !isPlainFileName(blockName(block)))
+            result.failures.push_back({blockName(block), "My Agents", "invalid filename"});
+    if (!result.failures.empty()) {
+        commitInstall(result, writer, sourceName, backup, source, mappings);
+        return result;
+    }
 
     std::string written;
     if (writeAgent(result, writer, read.blocks, working, plan, ds, sourceName, written)) {
@@ -497,6 +552,7 @@ InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const Gam
     const std::string eggName = firstEggName(read.blocks);
 
     if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+    run.committed = true;
 
     const SlotKey primaryKey = mappings.front().target();
     const AgentFileEntry agentEntry{written, eggName, true, true};
@@ -545,6 +601,47 @@ InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const Gam
     result.backups = writer.backupCopies();
     result.success = true;
     return result;
+}
+
+}  // namespace
+
+InstallResult BreedInstaller::installFromPray(const fs::Path& source, const GameDirectories& ds,
+                                              const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                              const std::vector<GenusSlotMapping>& mappings,
+                                              const ProgressCallback& progress, bool installCreatures) {
+    InstallRun run;
+    try {
+        return installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
+    } catch (...) {
+        return run.failed(lastComponent(source), backup, source, mappings);
+    }
+}
+
+InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
+                                                   const GameDirectories* c3, const BackupPolicy& backup,
+                                                   SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
+                                                   const ProgressCallback& progress,
+                                                   const std::vector<VariantGroup>& groups,
+                                                   const fs::Path& openedSource, bool installCreatures) {
+    InstallRun run;
+    try {
+        return installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
+                                      installCreatures);
+    } catch (...) {
+        const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
+        return run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
+    }
+}
+
+InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
+                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                               const std::vector<GenusSlotMapping>& mappings) {
+    InstallRun run;
+    try {
+        return installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
+    } catch (...) {
+        return run.failed(lastComponent(source), backup, source, mappings);
+    }
 }
 
 }  // namespace qv

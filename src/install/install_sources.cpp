@@ -4,12 +4,15 @@
 #include <wx/strconv.h>
 #include <wx/stream.h>
 #include <wx/zipstrm.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "formats/breed_file_set.h"
 #include "formats/name_helpers.h"
@@ -59,25 +62,64 @@ private:
     wxFileOffset position_ = 0;
 };
 
+// Sees every text the ZIP reader converts, entry names among them, before the reader drops their
+// leading separators: an absolute name is refused rather than taken as a relative one.
+class EntryNameWatch : public wxMBConv {
+public:
+    explicit EntryNameWatch(const wxMBConv& inner) : inner_(inner) {}
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override {
+        if (src && (src[0] == '/' || src[0] == '\\') && srcLen != 0)
+            absolute_.push_back(wxString(src, inner_, srcLen == wxNO_LEN ? std::strlen(src) : srcLen));
+        return inner_.ToWChar(dst, dstLen, src, srcLen);
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override {
+        return inner_.FromWChar(dst, dstLen, src, srcLen);
+    }
+    size_t GetMaxCharLen() const override { return inner_.GetMaxCharLen(); }
+    size_t GetMBNulLen() const override { return inner_.GetMBNulLen(); }
+    wxMBConv* Clone() const override { return new EntryNameWatch(inner_); }
+
+    void clear() { absolute_.clear(); }
+    // The name as the archive gave it when the entry the reader just gave was named with a leading
+    // separator; empty otherwise.
+    std::string absoluteName(const wxZipEntry& entry) const {
+        for (const wxString& given : absolute_) {
+            wxString text = given;
+            while (text.StartsWith("/") || text.StartsWith("\\") || text.StartsWith("./")) text.erase(0, 1);
+            if (text == entry.GetInternalName()) return toUtf8(given);
+        }
+        return {};
+    }
+
+private:
+    const wxMBConv& inner_;
+    mutable std::vector<wxString> absolute_;
+};
+
 void addIssue(std::vector<SourceIssue>& issues, std::string message, bool required) {
     issues.push_back({std::move(message), required});
 }
 
-// The relative path an entry name stands for, or an empty path when no safe one exists.
-fs::Path entryPath(const std::string& name) {
+enum class EntryName { Usable, Unsupported, Outside };
+
+// The relative path an entry name stands for. An absolute name, a drive letter or a ".." part
+// would put the file outside the folder it is extracted into, and is refused rather than mended.
+EntryName entryPath(const std::string& name, fs::Path& rel) {
     std::string text = name;
     std::replace(text.begin(), text.end(), '\\', '/');
-    fs::Path rel;
+    rel.clear();
+    if (text.starts_with('/')) return EntryName::Outside;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = std::min(text.find('/', start), text.size());
         std::string part = text.substr(start, end - start);
         start = end + 1;
         if (part.empty() || part == ".") continue;
-        if (part == ".." || (part.size() >= 2 && part[1] == ':') || !isPlainFileName(part)) return {};
+        if (part == ".." || (part.size() >= 2 && part[1] == ':')) return EntryName::Outside;
+        if (!isPlainFileName(part)) return EntryName::Unsupported;
         rel /= part;
     }
-    return rel;
+    return rel.empty() ? EntryName::Unsupported : EntryName::Usable;
 }
 
 // Whether an existing link stands anywhere between destination and target, target included:
@@ -94,49 +136,54 @@ bool passesThroughLink(const fs::Path& destination, const fs::Path& rel) {
     return false;
 }
 
-enum class ReadOutcome { Ok, Short, TooLarge };
+enum class ReadOutcome { Ok, Short, TooLarge, Damaged };
 
 // Reads the current entry whole. Declared sizes only bound the reading: the data counts as
-// what really comes out of the reader.
+// what really comes out of the reader, must match the declared size and CRC, and must end there.
 ReadOutcome readEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::uint64_t limit, std::string& data) {
     constexpr std::size_t kBlock = 65536;
     char buffer[kBlock];
     const wxFileOffset declared = entry.GetSize();
-    if (declared == 0) return ReadOutcome::Ok;
     // The reader takes a stored entry's declared size at its word and would read on into
     // whatever follows the entry's data.
-    if (entry.GetMethod() == wxZIP_METHOD_STORE && declared > 0 && declared != entry.GetCompressedSize())
-        return ReadOutcome::Short;
-    if (declared > 0) {
-        if (static_cast<std::uint64_t>(declared) > limit) return ReadOutcome::TooLarge;
-        std::uint64_t left = static_cast<std::uint64_t>(declared);
-        while (left > 0) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
-            zip.Read(buffer, want);
-            const std::size_t got = zip.LastRead();
-            data.append(buffer, got);
-            if (got < want) return ReadOutcome::Short;
-            left -= got;
-        }
-        return ReadOutcome::Ok;
-    }
+    if (entry.GetMethod() == wxZIP_METHOD_STORE && declared >= 0 && declared != entry.GetCompressedSize())
+        return declared > entry.GetCompressedSize() ? ReadOutcome::Short : ReadOutcome::Damaged;
+    if (declared > 0 && static_cast<std::uint64_t>(declared) > limit) return ReadOutcome::TooLarge;
+    const std::uint64_t bound = declared >= 0 ? static_cast<std::uint64_t>(declared) : limit;
     for (;;) {
         zip.Read(buffer, kBlock);
         const std::size_t got = zip.LastRead();
+        // One byte past the declared size is enough to know the entry holds more than it says.
+        if (data.size() + got > bound) return declared >= 0 ? ReadOutcome::Damaged : ReadOutcome::TooLarge;
         data.append(buffer, got);
-        if (data.size() > limit) return ReadOutcome::TooLarge;
-        if (got < kBlock) return zip.GetLastError() == wxSTREAM_EOF ? ReadOutcome::Ok : ReadOutcome::Short;
+        if (got == kBlock) continue;
+        if (zip.GetLastError() != wxSTREAM_EOF) return data.size() < bound ? ReadOutcome::Short : ReadOutcome::Damaged;
+        break;
     }
+    if (declared >= 0 && data.size() != static_cast<std::uint64_t>(declared)) return ReadOutcome::Short;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < data.size(); at += kBlock) {
+        const std::size_t n = std::min(kBlock, data.size() - at);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data() + at), static_cast<uInt>(n));
+    }
+    return static_cast<std::uint32_t>(crc) == entry.GetCrc() ? ReadOutcome::Ok : ReadOutcome::Damaged;
 }
 
-void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const fs::Path& destination,
-                  std::vector<SourceIssue>& issues, ExtractionBudget& budget) {
-    const std::string name = toUtf8(entry.GetName(wxPATH_NATIVE));
+void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const std::string& absoluteName,
+                  const fs::Path& destination, std::vector<SourceIssue>& issues, ExtractionBudget& budget) {
+    const std::string name = absoluteName.empty() ? toUtf8(entry.GetName(wxPATH_NATIVE)) : absoluteName;
     if (name.starts_with("__MACOSX/") || name.ends_with(".DS_Store")) return;
-    const fs::Path rel = entryPath(name);
-    if (rel.empty()) {
-        addIssue(issues, name + " (the filename is not supported by this filesystem)", isRequiredBreedFile(name));
-        return;
+    fs::Path rel;
+    switch (absoluteName.empty() ? entryPath(name, rel) : EntryName::Outside) {
+        case EntryName::Usable:
+            break;
+        case EntryName::Outside:
+            addIssue(issues, name + " (the path leads outside the folder it is extracted into)",
+                     isRequiredBreedFile(name));
+            return;
+        case EntryName::Unsupported:
+            addIssue(issues, name + " (the filename is not supported by this filesystem)", isRequiredBreedFile(name));
+            return;
     }
     const std::string relText = rel.string();
     const bool required = isRequiredBreedFile(relText);
@@ -147,6 +194,9 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const fs::Path
             break;
         case ReadOutcome::Short:
             addIssue(issues, relText + " (archive entry could not be read)", required);
+            return;
+        case ReadOutcome::Damaged:
+            addIssue(issues, relText + " (archive entry is damaged)", required);
             return;
         case ReadOutcome::TooLarge:
             addIssue(issues,
@@ -180,10 +230,10 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const fs::Path
     budget.remaining -= data.size();
 }
 
-// Pre-order walk in listing order that never enters a linked folder. visit sees each entry with
-// its own type (unknown ones looked up without following links). The first listing error ends
-// the walk and is returned.
-std::error_code walkTree(const fs::Path& root, const std::function<void(const fs::WalkEntry&)>& visit) {
+// Pre-order walk in listing order that never enters a linked folder, nor a folder for which visit
+// returns false. visit sees each entry with its own type (unknown ones looked up without following
+// links). The first listing error ends the walk and is returned.
+std::error_code walkTree(const fs::Path& root, const std::function<bool(const fs::WalkEntry&)>& visit) {
     std::function<std::error_code(const fs::Path&)> walk = [&](const fs::Path& rel) -> std::error_code {
         std::error_code ec;
         std::vector<fs::DirEntry> entries = fs::listDirectory(rel.empty() ? root : root / rel, ec);
@@ -195,7 +245,7 @@ std::error_code walkTree(const fs::Path& root, const std::function<void(const fs
                 fs::Status s = fs::symlinkStatus(entry.path, sec);
                 if (!sec) entry.type = s.type;
             }
-            visit(entry);
+            if (!visit(entry)) continue;
             if (entry.type == fs::FileType::directory)
                 if (std::error_code sub = walk(entry.relative)) return sub;
         }
@@ -235,6 +285,7 @@ void prepareArchive(const fs::Path& source, PreparedSource& out) {
     std::error_code walkError = walkTree(out.folder, [&](const fs::WalkEntry& e) {
         std::error_code ec;
         if (isZipName(e.path) && resolvedType(e, ec) == fs::FileType::regular) archives.push_back(e.path);
+        return true;
     });
     if (walkError)
         addIssue(out.issues,
@@ -261,6 +312,7 @@ void prepareFolder(const fs::Path& source, PreparedSource& out) {
     if (walkTree(source, [&](const fs::WalkEntry& e) {
             std::error_code ec;
             if (isZipName(e.path) && resolvedType(e, ec) == fs::FileType::regular) hasArchive = true;
+            return true;
         }))
         addIssue(out.issues, "part of the folder could not be scanned for archives", true);
     if (!hasArchive) {
@@ -276,15 +328,25 @@ void prepareFolder(const fs::Path& source, PreparedSource& out) {
     out.temporary = true;
     ExtractionBudget budget;
     const fs::Path& copy = out.folder;
+    std::error_code cec;
+    const fs::Path copyResolved = fs::canonical(copy, cec);
     std::error_code walkError = walkTree(source, [&](const fs::WalkEntry& e) {
         const std::string name = fileNameOf(e.path);
         std::error_code ec;
+        // A package folder that holds the temporary folder would otherwise be copied into itself.
+        if (e.type == fs::FileType::directory && !cec && fs::canonical(e.path, ec) == copyResolved) return false;
         const fs::FileType type = resolvedType(e, ec);
         if (ec) {
             addIssue(out.issues, name + " (" + ec.message() + ")", isRequiredBreedFile(name));
-            return;
+            return true;
         }
         const fs::Path& rel = e.relative;
+        // A link is followed only while it stays inside the package.
+        if (e.type != fs::FileType::directory && e.type != fs::FileType::regular && type != fs::FileType::directory &&
+            !resolvesWithinFolder(source, e.path)) {
+            addIssue(out.issues, rel.string() + " (the link leads outside the package and was not copied)", false);
+            return true;
+        }
         if (type == fs::FileType::directory) {
             fs::createDirectories(copy / rel, ec, fs::Access::OwnerOnly);
             if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", true);
@@ -301,6 +363,7 @@ void prepareFolder(const fs::Path& source, PreparedSource& out) {
             if (!ec) fs::copyFile(e.path, copy / rel, true, ec, fs::Access::OwnerOnly);
             if (ec) addIssue(out.issues, rel.string() + " (" + ec.message() + ")", isRequiredBreedFile(name));
         }
+        return true;
     });
     if (walkError) addIssue(out.issues, "part of the folder could not be read (" + walkError.message() + ")", true);
     out.ok = true;
@@ -366,16 +429,18 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
     LayerInputStream stream(file);
     // Entry names are read as UTF-8 whatever the environment's locale names; its default
     // conversion would read them as Latin-1 when LANG is unset and write mangled file names.
-    wxZipInputStream zip(stream, wxConvUTF8);
+    EntryNameWatch names(wxConvUTF8);
+    wxZipInputStream zip(stream, names);
     if (!zip.IsOk()) return false;
     for (bool first = true;; first = false) {
+        names.clear();
         std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
         // The reader looks for the archive's directory only when asked for the first entry, so
         // that is where a file that is no ZIP archive shows; an empty archive ends cleanly.
         if (!entry && first && zip.GetLastError() != wxSTREAM_EOF) return false;
         if (!entry) break;
         if (entry->IsDir()) continue;
-        extractEntry(zip, *entry, destination, issues, budget);
+        extractEntry(zip, *entry, names.absoluteName(*entry), destination, issues, budget);
     }
     return true;
 }

@@ -103,7 +103,15 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
 
     std::string error;
     if (writer(target, error)) {
-        const Sha1Hex sha1 = presetSha1.empty() ? sha1OfFile(target) : presetSha1;
+        Sha1Hex sha1;
+        try {
+            sha1 = presetSha1.empty() ? sha1OfFile(target) : presetSha1;
+        } catch (...) {
+            // The file is written: recorded before the throw goes on, so the rollback it leads to
+            // finds it (without a hash, it is taken as this install's own).
+            recordWrite(key, folderKey, actual, {}, backupPath, existedBefore, previousSha1, target, tempBackup);
+            throw;
+        }
         if (!previousSha1.empty() && previousSha1 == sha1) {
             if (!backupPath.empty()) dropBackupCopy(backupPath);
             if (!tempBackup.empty()) fs::remove(tempBackup, ec);

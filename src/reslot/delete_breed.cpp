@@ -52,6 +52,8 @@ public:
 
     BreedOperationResult run(const std::vector<UninstallExtra>& extras,
                              const std::vector<UninstallLinkedSlot>& chosenLinks);
+    // Called from a catch block around run: its failure result, after the undo of what it staged.
+    BreedOperationResult failed();
 
 private:
     void report(const std::string& message, int step) {
@@ -82,6 +84,7 @@ private:
     const ProgressCallback& progress_;
 
     BreedOperationResult result_;
+    bool settled_ = false;  // the install record is settled: the delete no longer rolls back
     std::vector<SlotKey> deleted_;
     std::set<SlotKey> deletedSet_;
     std::vector<LinkedSlot> keptLinks_;
@@ -416,34 +419,39 @@ void BreedDelete::removeEggImagesOfAgents() {
 
 void BreedDelete::removeExtras(const std::vector<UninstallExtra>& extras) {
     for (const UninstallExtra& extra : extras) {
-        fs::Path folder = folderForKey(extra.folderKey, ds_, c3_);
-        if (folder.empty() || !isPlainFileName(extra.fileName)) continue;
-        fs::Path path = folder / extra.fileName;
-        std::error_code ec;
-        bool there = fs::symlinkStatus(path, ec).exists();
-        if (ec) {
-            result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
-                                       ec.message() + ").");
-            continue;
-        }
-        if (!there) continue;
-        if (!backupFolder_.empty()) {
-            fs::Path destination = backupFolder_ / extra.folderKey;
-            fs::createDirectories(destination, ec);
-            if (!ec && fs::copyFile(path, destination / extra.fileName, true, ec)) {
-                result_.backups.push_back(destination / extra.fileName);
-            } else {
-                result_.warnings.push_back(extra.fileName + " was kept because a backup could not be created (" +
+        try {
+            fs::Path folder = folderForKey(extra.folderKey, ds_, c3_);
+            if (folder.empty() || !isPlainFileName(extra.fileName)) continue;
+            fs::Path path = folder / extra.fileName;
+            std::error_code ec;
+            bool there = fs::symlinkStatus(path, ec).exists();
+            if (ec) {
+                result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
                                            ec.message() + ").");
                 continue;
             }
-        }
-        std::string reason;
-        if (fs::removeForGood(path, reason))
-            result_.removedExtraFiles.push_back(path);
-        else
+            if (!there) continue;
+            if (!backupFolder_.empty()) {
+                fs::Path destination = backupFolder_ / extra.folderKey;
+                fs::createDirectories(destination, ec);
+                if (!ec && fs::copyFile(path, destination / extra.fileName, true, ec)) {
+                    result_.backups.push_back(destination / extra.fileName);
+                } else {
+                    result_.warnings.push_back(extra.fileName + " was kept because a backup could not be created (" +
+                                               ec.message() + ").");
+                    continue;
+                }
+            }
+            std::string reason;
+            if (fs::removeForGood(path, reason))
+                result_.removedExtraFiles.push_back(path);
+            else
+                result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
+                                           reason + ").");
+        } catch (...) {
             result_.warnings.push_back(extra.fileName + " could not be removed from " + extra.folderKey + " (" +
-                                       reason + ").");
+                                       currentExceptionText() + ").");
+        }
     }
 }
 
@@ -525,12 +533,41 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     }
     warnArtworkUsers(artworkUsers);
     if (!settleInstallRecord()) return std::move(result_);
-    commitStagedRemovals(staged_.list, result_.warnings);
-    removeEggImagesOfAgents();
+    settled_ = true;
+    // The delete stands from here on: what one step throws costs that step only, with a warning.
+    const auto step = [this](const std::string& leftText, const auto& work) {
+        try {
+            work();
+        } catch (...) {
+            result_.warnings.push_back(leftText + " (" + currentExceptionText() + ").");
+        }
+    };
+    step("Some removed files kept their temporary names",
+         [&] { commitStagedRemovals(staged_.list, result_.warnings); });
+    step("The egg images of the removed agents were kept", [&] { removeEggImagesOfAgents(); });
     removeExtras(extras);
-    updateGrid();
+    step("The slot grid could not be updated; rescan to see the result", [&] { updateGrid(); });
     report("Complete", 5);
     result_.success = true;
+    return std::move(result_);
+}
+
+BreedOperationResult BreedDelete::failed() {
+    const std::string reason = currentExceptionText();
+    if (settled_) {
+        // The staged files are removed or still under their temporary names; nothing is lost.
+        result_.success = true;
+        result_.warnings.push_back("The delete stopped before it was finished (" + reason +
+                                   "). Rescan to see what remains of the breed.");
+        return std::move(result_);
+    }
+    try {
+        rollBack();
+        result_.message = "The delete stopped (" + reason + ")." + result_.message;
+    } catch (...) {
+        result_.success = false;
+        result_.message = "The delete stopped (" + reason + ") and could not be fully rolled back.";
+    }
     return std::move(result_);
 }
 
@@ -541,7 +578,12 @@ BreedOperationResult BreedReslotter::deleteBreed(Genus genus, std::uint8_t slot,
                                                  const ProgressCallback& progress,
                                                  const std::vector<UninstallExtra>& extras,
                                                  const std::vector<UninstallLinkedSlot>& linkedSlots) {
-    return BreedDelete(genus, slot, ds, c3, backup, grid, progress).run(extras, linkedSlots);
+    BreedDelete operation(genus, slot, ds, c3, backup, grid, progress);
+    try {
+        return operation.run(extras, linkedSlots);
+    } catch (...) {
+        return operation.failed();
+    }
 }
 
 DeletePlan BreedReslotter::planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,

@@ -1,6 +1,8 @@
+#include <exception>
 #include <set>
 #include <string>
 
+#include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
 #include "plan/slot_mappings.h"
@@ -80,13 +82,61 @@ std::string failureCountMessage(std::size_t before, std::size_t added) {
     return text;
 }
 
-}  // namespace
+// Once files may change: whatever is thrown past it (std::bad_alloc included) first undoes every
+// change recorded so far, and leaves the outcome where the operation's catch finds it. Once every
+// file is in its new place (settled), a throw leaves the files as they are: the outcome is the
+// result so far, marked successful.
+class UndoOnThrow {
+public:
+    UndoOnThrow(UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
+                const GameDirectories* c3, BreedOperationResult& result, BreedOperationResult& undone)
+        : undo_(undo), genomes_(genomes), ds_(ds), c3_(c3), result_(result), undone_(undone),
+          thrown_(std::uncaught_exceptions()) {}
+    UndoOnThrow(const UndoOnThrow&) = delete;
+    UndoOnThrow& operator=(const UndoOnThrow&) = delete;
+    void settle() { settled_ = true; }
+    ~UndoOnThrow() {
+        if (std::uncaught_exceptions() <= thrown_) return;
+        if (settled_) {
+            try {
+                undone_ = result_;
+                undone_.success = true;
+            } catch (...) {
+                undone_.success = true;
+            }
+            return;
+        }
+        try {
+            const std::size_t before = result_.failures.size();
+            rollBackReslot(undo_, result_.movedFiles, genomes_, result_.updatedAgentFiles, result_.updatedExportFiles,
+                           result_.updatedWorldFiles, ds_, c3_, result_.failures);
+            undone_.failures = result_.failures;
+            undone_.backups = result_.backups;
+            undone_.warnings = result_.warnings;
+            undone_.message = result_.failures.size() > before
+                                  ? " Could not restore " + std::to_string(result_.failures.size() - before) +
+                                        " files during the undo. Breed files may remain in both slots."
+                                  : " The breed is still in its original slot.";
+        } catch (...) {
+            undone_.message = " The undo could not be finished. Breed files may remain in both slots.";
+        }
+    }
 
-BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus sourceGenus,
-                                                 const std::vector<GenusSlotMapping>& mappings,
-                                                 const GameDirectories& ds, const GameDirectories* c3,
-                                                 const BackupPolicy& backup, SlotGrid& grid,
-                                                 const ProgressCallback& progress, bool updateWorlds) {
+private:
+    UndoFolder& undo_;
+    const std::set<fs::Path>& genomes_;
+    const GameDirectories& ds_;
+    const GameDirectories* c3_;
+    BreedOperationResult& result_;
+    BreedOperationResult& undone_;
+    int thrown_;
+    bool settled_ = false;
+};
+
+BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t sourceSlot, Genus sourceGenus,
+                                   const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
+                                   const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                   const ProgressCallback& progress, bool updateWorlds) {
     auto report = [&](const char* text, int step) {
         if (progress) progress(text, step, 6);
     };
@@ -167,6 +217,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     }
 
     GenomeUpdateContext genomes{regionMappings, undo, result, {}, {}};
+    UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone);
     BreedGenomeContext breedGenomes{ds, genomes, c3};
     bool genomesOk = updateBreedGenomes(breedGenomes, working);
     for (const BreedInfo* linked : linkedBreeds) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
@@ -220,6 +271,7 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     }
 
     if (result.failures.empty()) {
+        undoOnThrow.settle();
         finishReslot({{sourceGenus, sourceSlot},
                       working,
                       mappings,
@@ -248,6 +300,29 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
     result.updatedExportFiles.clear();
     result.updatedWorldFiles.clear();
     return result;
+}
+
+}  // namespace
+
+BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus sourceGenus,
+                                                 const std::vector<GenusSlotMapping>& mappings,
+                                                 const GameDirectories& ds, const GameDirectories* c3,
+                                                 const BackupPolicy& backup, SlotGrid& grid,
+                                                 const ProgressCallback& progress, bool updateWorlds) {
+    BreedOperationResult undone;
+    try {
+        return reslotBreedIn(undone, sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
+    } catch (...) {
+        const std::string reason = currentExceptionText();
+        if (undone.success) {
+            undone.warnings.push_back("The slot grid and install records could not be fully updated (" + reason +
+                                      "). Rescan to see the moved breed.");
+            return undone;
+        }
+        if (undone.message.empty()) undone.message = " The breed is still in its original slot.";
+        undone.message = "The reslot stopped (" + reason + ")." + undone.message;
+        return undone;
+    }
 }
 
 }  // namespace qv

@@ -188,7 +188,10 @@ AgentParseTask parseAgentFile(ScanInput input, const std::vector<GenomeEntry>& g
     task.agentFile = std::move(input.path);
     task.inDS = input.inDS;
 
-    PrayReadResult archive = readPrayFile(task.agentFile);
+    // Eggs and genomes are all the scan reads; sprites and sounds are only named.
+    PrayReadResult archive = readPrayFile(task.agentFile, [](std::string_view type, std::string_view name) {
+        return type == "EGGS" || (type == "FILE" && lowerExtension(name) == ".gen");
+    });
     task.message = std::move(archive.error);
     if (!archive.ok) return task;
     task.ok = true;

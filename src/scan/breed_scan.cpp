@@ -1,6 +1,9 @@
+#include <functional>
 #include <future>
+#include <string>
 #include <utility>
 
+#include "base/text.h"
 #include "scan/agent_discovery.h"
 #include "scan/agent_placement.h"
 #include "scan/breed_scanner.h"
@@ -17,17 +20,28 @@ namespace {
 constexpr std::size_t BatchSize = 8;
 
 // Runs task(input) for every input, at most eight at a time on threads of their own, and keeps
-// the results in input order whatever order the threads finish in. A task's exception, or a
-// thread that cannot start, leaves through here; the batch's other futures wait on the way out.
-template <class Result, class Task, class AfterBatch>
-std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const AfterBatch& afterBatch) {
+// the results in input order whatever order the threads finish in. What a task throws
+// (std::bad_alloc included) becomes failed(input, reason), that one file's failure, so one bad
+// file never costs the whole grid; a thread that cannot start leaves through here, the batch's
+// other futures waiting.
+template <class Result, class Task, class Failed, class AfterBatch>
+std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Task& task, const Failed& failed,
+                                 const AfterBatch& afterBatch) {
+    const auto guarded = [&task, &failed](const ScanInput& input) -> Result {
+        try {
+            return task(ScanInput(input));
+        } catch (...) {
+            return failed(input, currentExceptionText());
+        }
+    };
     std::vector<Result> results;
     results.reserve(inputs.size());
     for (std::size_t start = 0; start < inputs.size(); start += BatchSize) {
         const std::size_t end = std::min(start + BatchSize, inputs.size());
         std::vector<std::future<Result>> batch;
         batch.reserve(end - start);
-        for (std::size_t i = start; i < end; ++i) batch.push_back(std::async(std::launch::async, task, inputs[i]));
+        for (std::size_t i = start; i < end; ++i)
+            batch.push_back(std::async(std::launch::async, guarded, std::cref(inputs[i])));
         for (std::future<Result>& future : batch) results.push_back(future.get());
         afterBatch(end);
     }
@@ -76,7 +90,16 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
 
     report("Reading genomes...", 5);
     const std::vector<GenomeParseTask> genomeResults =
-        runInBatches<GenomeParseTask>(genomeInputs, runGenomeParseTask, [](std::size_t) {});
+        runInBatches<GenomeParseTask>(
+            genomeInputs, runGenomeParseTask,
+            [](const ScanInput& input, std::string reason) {
+                GenomeParseTask failed;
+                failed.file = input.path;
+                failed.inDS = input.inDS;
+                failed.error = std::move(reason);
+                return failed;
+            },
+            [](std::size_t) {});
 
     report("Processing genomes...", 20);
     placeGenomes(genomeResults, grid, warnings, primaryIndex, secondaryIndex, genomeState, settings);
@@ -89,8 +112,15 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
         return parseAgentFile(std::move(input), genomeState.genomeEntries, genomeState.genomeEntriesByName,
                               primaryIndex, secondaryIndex);
     };
+    const auto agentFailed = [](const ScanInput& input, std::string reason) {
+        AgentParseTask failed;
+        failed.agentFile = input.path;
+        failed.inDS = input.inDS;
+        failed.message = std::move(reason);
+        return failed;
+    };
     const std::vector<AgentParseTask> agentResults =
-        runInBatches<AgentParseTask>(agentInputs, parseAgent, [&](std::size_t launched) {
+        runInBatches<AgentParseTask>(agentInputs, parseAgent, agentFailed, [&](std::size_t launched) {
             report("Parsing agent files...", static_cast<int>(50 + (launched * 25) / agentCount));
         });
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "formats/pray.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
 #include "support/temp_dir.h"
@@ -102,6 +103,13 @@ TEST(InstallAnalysis, PrayPackagesThatCannotBeInstalled) {
              .block("FILE", "a00x.c16", "head")
              .str(),
          "This package uses reserved slot FF and cannot be installed."},
+        // A sprite that inflates past the block cap from a few KB: damaged, and never inflated.
+        {"an archive bomb", test::bombAgent("p.gen", nornGenome(), "a00x.c16", MaxPrayBlockSize + 1),
+         "Failed to parse PRAY file: Failed to decompress block: a00x.c16"},
+        {"a file name that is no plain file name",
+         PrayBuilder().block("FILE", "p.gen", nornGenome()).block("FILE", "../a00x.c16", "head").str(),
+         "The package holds a file named \"../a00x.c16\", which is not a plain file name. The package cannot be "
+         "installed."},
     };
     for (const Case& c : cases) {
         TempDir tmp;
@@ -201,6 +209,37 @@ TEST(InstallAnalysis, LinksOutOfTheFolderPackageAreLeftOut) {
                          std::pair<std::string, std::string>{"linked.att", "Body Data"}),
               1);
     EXPECT_EQ(scan.fileCount, 3u);
+}
+
+// Folders whose install is bound to fail or to install nothing are refused up front.
+TEST(InstallAnalysis, FolderPackagesThatCannotBeInstalled) {
+    TempDir tmp;
+    writeBytes(tmp / "elsewhere" / "a00x.c16", "head");
+    writeBytes(tmp / "elsewhere" / "x.gen", nornGenome());
+    const fs::Path links = tmp / "links";
+    std::filesystem::create_directories(links / "sub");
+    std::filesystem::create_symlink(tmp / "elsewhere" / "a00x.c16", links / "a00x.c16");
+    std::filesystem::create_symlink(tmp / "elsewhere" / "x.gen", links / "sub" / "x.gen");
+    const fs::Path named = tmp / "named";
+    writeBytes(named / "x.gen", nornGenome());
+    writeBytes(named / "egg.agents", PrayBuilder().block("FILE", "sub/a00x.c16", "head").str());
+    const fs::Path bomb = tmp / "bomb";
+    writeBytes(bomb / "x.gen", nornGenome());
+    writeBytes(bomb / "egg.agents", test::bombAgent("y.gen", nornGenome(), "a00x.c16", MaxPrayBlockSize + 1));
+
+    PackageScan scan = analyseFolder(links);
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.status, "Every file in this package is a link that leads outside it. Nothing can be installed.");
+    scan = analyseFolder(named);
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.status, "The package holds a file named \"sub/a00x.c16\", which is not a plain file name. The "
+                           "package cannot be installed.");
+    // The bomb costs its agent only.
+    scan = analyseFolder(bomb);
+    EXPECT_TRUE(scan.ok) << scan.status;
+    EXPECT_NE(std::find(scan.warnings.begin(), scan.warnings.end(),
+                        "egg.agents could not be read (Failed to decompress block: a00x.c16) and will be skipped."),
+              scan.warnings.end());
 }
 
 TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {

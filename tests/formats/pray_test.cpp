@@ -117,6 +117,93 @@ TEST(PrayArchive, BadCompressedDataFailsTheRead) {
               "abc");
 }
 
+// A block past the cap, or an archive read that would hold more than its cap, is a damaged
+// block whatever the ratio allows; the same verdict comes whether the data is kept or not.
+TEST(PrayArchive, CapsWhatABlockAndAnArchiveReadMayHold) {
+    const std::string overBlock = test::zlibOfZeros(MaxPrayBlockSize + 1);
+    const std::string quarter = test::zlibOfZeros(MaxPrayArchiveSize / 4);
+    auto compressed = [](PrayBuilder& b, const char* name, const std::string& stored, std::uint64_t size) {
+        b.header("FILE", name, static_cast<std::uint32_t>(stored.size()), static_cast<std::uint32_t>(size), 1)
+            .raw(stored);
+    };
+    ASSERT_LE(MaxPrayArchiveSize / 4, MaxPrayBlockSize);
+    PrayBuilder oneBig;
+    oneBig.block("FILE", "ok.c16", "fine");
+    compressed(oneBig, "big.c16", overBlock, MaxPrayBlockSize + 1);
+    PrayBuilder plainBig;  // an uncompressed block is capped by its stored bytes
+    plainBig.header("FILE", "flat.c16", static_cast<std::uint32_t>(MaxPrayBlockSize + 1),
+                    static_cast<std::uint32_t>(MaxPrayBlockSize + 1), 0)
+        .raw(std::string(MaxPrayBlockSize + 1, 'p'));
+    PrayBuilder many;  // four blocks fill the archive cap exactly, a fifth byte passes it
+    for (const char* name : {"a.c16", "b.c16", "c.c16", "d.c16"}) compressed(many, name, quarter, MaxPrayArchiveSize / 4);
+    many.block("FILE", "e.c16", "x");
+    const PrayBlockFilter none = [](std::string_view, std::string_view) { return false; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string error;
+        std::size_t blocks;
+    } cases[] = {
+        {"one block past the block cap", oneBig.str(), "Failed to decompress block: big.c16", 1},
+        {"an uncompressed block past the block cap", plainBig.str(), "Failed to decompress block: flat.c16", 0},
+        {"blocks past the archive cap", many.str(), "Failed to decompress block: e.c16", 4},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        test::writeBytes(dir / "bomb.agent", c.bytes);
+        const PrayReadResult r = readPrayFile(dir / "bomb.agent", none);
+        EXPECT_EQ(r.ok, c.error.empty()) << c.what;
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.blocks.size(), c.blocks) << c.what;
+        for (const PrayBlock& b : r.blocks) EXPECT_TRUE(b.data.empty()) << c.what;  // nothing kept
+    }
+    test::writeBytes(dir / "bomb.agent", oneBig.str());
+    for (const PrayReadResult& r : {readPrayFile(dir / "bomb.agent"), parsePrayArchive(asBytes(oneBig.str()))}) {
+        EXPECT_EQ(r.error, "Failed to decompress block: big.c16");
+        ASSERT_EQ(r.blocks.size(), 1u);
+        EXPECT_EQ(text(r.blocks[0].data), "fine");
+    }
+    EXPECT_TRUE(inflateBlock(reinterpret_cast<const std::uint8_t*>(overBlock.data()),
+                             static_cast<std::uint32_t>(overBlock.size()),
+                             static_cast<std::uint32_t>(MaxPrayBlockSize + 1))
+                    .empty());
+    // Reading blocks of one type skips a block past the cap.
+    EXPECT_EQ(readPrayBlocksOfType(dir / "bomb.agent", "FILE").size(), 1u);
+}
+
+// A filter keeps the chosen blocks' data; the others are listed, checked as thoroughly and left empty.
+TEST(PrayFile, AFilterKeepsOnlyTheChosenBlocks) {
+    TempDir dir;
+    const std::string big = pattern(200000);
+    const std::string bytes = PrayBuilder()
+                                  .block("FILE", "g.gen", "genome", true)
+                                  .block("FILE", "s.c16", big, true)
+                                  .block("EGGS", "egg", "tags")
+                                  .block("FILE", "w.wav", "sound")
+                                  .str();
+    test::writeBytes(dir / "a.agent", bytes);
+    const PrayBlockFilter keep = [](std::string_view type, std::string_view name) {
+        return type == "EGGS" || name == "g.gen";
+    };
+    for (const PrayReadResult& r : {readPrayFile(dir / "a.agent", keep), parsePrayArchive(asBytes(bytes), keep)}) {
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.blocks.size(), 4u);
+        EXPECT_EQ(text(r.blocks[0].data), "genome");
+        EXPECT_TRUE(r.blocks[1].data.empty());
+        EXPECT_EQ(blockName(r.blocks[1]), "s.c16");
+        EXPECT_EQ(r.blocks[1].flags, 1u);
+        EXPECT_EQ(text(r.blocks[2].data), "tags");
+        EXPECT_TRUE(r.blocks[3].data.empty());
+    }
+    // A broken block the filter passes over still fails the read.
+    std::string broken = bytes;
+    broken[4 + 144 + test::zlibCompress("genome").size() + 144 + 20] ^= 0x55;
+    test::writeBytes(dir / "b.agent", broken);
+    const PrayReadResult r = readPrayFile(dir / "b.agent", keep);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Failed to decompress block: s.c16");
+}
+
 TEST(PrayArchive, UnreadableBlocksAreSkippedAndDescribed) {
     PrayBuilder b;
     b.header("FILE", "one.c16", 10, 12, 0).raw(std::string(10, 'x')).block("FILE", "keep.c16", "k");

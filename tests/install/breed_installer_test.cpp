@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "formats/breed_file_set.h"
 #include "install_support.h"
 #include "records/install_manifest.h"
@@ -90,8 +93,10 @@ struct Fixture {
 // Runs the install with a failure at every file-system change in turn, on a fresh tree each time:
 // a failed install leaves the game tree and the grid as they were and records nothing; one that
 // still succeeds leaves the tree as a clean run does.
+// With throwAtRead, the failure is std::bad_alloc thrown from the N-th read instead: it must not
+// leave the install, and ends the same way.
 template <typename F, typename Install>
-void expectRollbackAtEveryCall(const Install& install) {
+void expectRollbackAtEveryCall(const Install& install, bool throwAtRead = false) {
     test::TreeSnapshot clean;
     {
         F f;
@@ -104,8 +109,12 @@ void expectRollbackAtEveryCall(const Install& install) {
         InstallResult result;
         bool fired = false;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
-            result = install(f);
+            std::optional<fs::ScopedFault> fault;
+            if (throwAtRead)
+                fault.emplace(fs::Op::Read, n);
+            else
+                fault.emplace(n, std::errc::io_error);
+            EXPECT_NO_THROW(result = install(f)) << "call " << n;
             fired = fs::FaultInjection::fired();
         }
         if (!fired) {
@@ -419,6 +428,89 @@ TEST(FolderInstall, RollsBackAFailureAtEveryCall) {
         return BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, f.groups,
                                                     {}, false);
     });
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(InstallExceptions, AThrowAtEveryReadEndsInTheRollback) {
+    const auto pray = [](Fixture& f) {
+        return BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+    };
+    const auto agentOnly = [](Fixture& f) {
+        return BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+    };
+    const auto folder = [](FolderFixture& f) {
+        return BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, f.groups,
+                                                    {}, false);
+    };
+    expectRollbackAtEveryCall<Fixture>(pray, true);
+    expectRollbackAtEveryCall<Fixture>(agentOnly, true);
+    expectRollbackAtEveryCall<FolderFixture>(folder, true);
+}
+
+// A block that inflates past the cap (from a few KB) makes the agent damaged at every entry point:
+// nothing of it is written, and a package made of it alone installs nothing.
+TEST(InstallBombs, ABlockPastTheCapIsRefusedLikeADamagedAgent) {
+    Fixture f;
+    writeBytes(f.agent, test::bombAgent("mybreed.gen", breedGenome(), "a00x.c16", MaxPrayBlockSize + 1));
+    const fs::Path pkg = f.tmp / "pkg";
+    writeBytes(pkg / "mybreed.agents", test::readBytes(f.agent));
+    const std::string damaged = "Failed to decompress block: a00x.c16";
+    struct Case {
+        const char* what;
+        std::function<InstallResult()> run;
+        std::string message;
+    } cases[] = {
+        {"agent",
+         [&] { return BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false); },
+         "Failed to parse PRAY file: " + damaged},
+        {"agent only",
+         [&] { return BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings); },
+         "Failed to parse agent file: " + damaged},
+        {"folder",
+         [&] {
+             return BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, {}, {},
+                                                         false);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        const auto before = snapshotTree(f.ds.root());
+        const InstallResult r = c.run();
+        EXPECT_FALSE(r.success) << c.what;
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.message, c.message) << c.what;
+        }
+        EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.ds.root())), std::vector<std::string>{}) << c.what;
+        EXPECT_FALSE(f.grid.at(0, 40).has_value()) << c.what;
+    }
+}
+
+// A FILE block whose name is no plain file name: the agent-only install refuses it as the full
+// install does, and neither writes anything.
+TEST(InstallRefusals, AFileBlockNameThatIsNoPlainNameIsRefusedByEveryAgentInstall) {
+    for (const char* bad : {"../a00x.c16", "sub/b00x.att", "/tmp/kettle.wav"}) {
+        Fixture f;
+        writeBytes(f.agent, PrayBuilder()
+                                .block("EGGS", "My Breed", TagBlockBuilder().string("Genetics File", "mybreed").str())
+                                .block("FILE", "mybreed.gen", breedGenome(), true)
+                                .block("FILE", bad, "escape")
+                                .str());
+        const auto before = snapshotTree(f.ds.root());
+        const InstallResult full =
+            BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+        const InstallResult only = BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings);
+        EXPECT_FALSE(only.success) << bad;
+        EXPECT_EQ(only.message, "1 file could not be installed. Nothing was installed.") << bad;
+        EXPECT_EQ(only.failures, (std::vector<FileFailure>{{bad, "My Agents", "invalid filename"}})) << bad;
+        EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.ds.root())), std::vector<std::string>{}) << bad;
+        EXPECT_FALSE(full.success) << bad;
+        EXPECT_FALSE(f.grid.at(0, 40).has_value()) << bad;
+    }
 }
 
 }  // namespace

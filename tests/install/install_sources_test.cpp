@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -81,6 +82,7 @@ TEST(ExtractZip, NamesBeyondAsciiKeepTheirUtf8Bytes) {
 }
 
 TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
+    const std::string outside = " (the path leads outside the folder it is extracted into)";
     TempDir t;
     const auto dest = t / "out";
     std::filesystem::create_directories(dest);
@@ -105,17 +107,17 @@ TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
     std::vector<SourceIssue> issues;
     ASSERT_TRUE(extractZip(t / "in.zip", dest, issues));
     EXPECT_EQ(messages(issues), (std::vector<std::string>{
-                                    "../a.gen (the filename is not supported by this filesystem) [required]",
-                                    "a/../../b.c16 (the filename is not supported by this filesystem) [required]",
-                                    "..\\..\\c.att (the filename is not supported by this filesystem) [required]",
-                                    "C:\\dir\\a.att (the filename is not supported by this filesystem) [required]",
-                                    "C:/dir/b.txt (the filename is not supported by this filesystem)",
+                                    "../a.gen" + outside + " [required]",
+                                    "a/../../b.c16" + outside + " [required]",
+                                    "..\\..\\c.att" + outside + " [required]",
+                                    "C:\\dir\\a.att" + outside + " [required]",
+                                    "C:/dir/b.txt" + outside,
+                                    "/abs/a.c16" + outside + " [required]",
                                 }));
     EXPECT_EQ(filesBelow(t.path()), (std::map<std::string, std::string>{
                                         {"in.zip", readBytes(t / "in.zip")},
                                         {"out/dir/sub/readme.txt", "back"},
                                         {"out/a/b.c16", "dots"},
-                                        {"out/abs/a.c16", "abs"},
                                         {"out/.../..x", "names"},
                                         {"out/nul.txt", "nul"},
                                         {"out/link.c16", "/etc/passwd"},  // a plain file, never a link
@@ -144,12 +146,14 @@ TEST(ExtractZip, NeverWritesThroughALinkInTheDestination) {
 
 TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
     const std::string big(100000, 'z');
+    const std::string outside = " (the path leads outside the folder it is extracted into) [required]";
     struct Case {
         const char* what;
         ZipEntry entry;
         std::uint64_t budget;
         std::optional<std::string> written;  // the file's content, when one is written
         std::string issue;
+        bool flipDataByte = false;  // one byte of the stored data changed after the CRC was taken
     } cases[] = {
         {"size 0", {"empty.c16", ""}, ExtractionBudget::kTotalBytes, "", ""},
         {"deflated over several blocks", {"big.c16", big, true}, ExtractionBudget::kTotalBytes, big, ""},
@@ -173,23 +177,60 @@ TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
          5,
          std::nullopt,
          "last.c16 (the package is too large to extract) [required]"},
+        {"a flipped byte in stored data",
+         {"flip.c16", "hello world"},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "flip.c16 (archive entry is damaged) [required]",
+         true},
+        {"a flipped byte in deflated data",  // the stream itself breaks
+         {"flip.att", big, true},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "flip.att (archive entry could not be read) [required]",
+         true},
+        {"deflated data longer than declared",
+         {"long.c16", big, true, 1000},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "long.c16 (archive entry is damaged) [required]"},
+        {"stored data longer than declared",
+         {"long.gen", "abcdef", false, 3},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "long.gen (archive entry is damaged) [required]"},
+        {"declared size 0 with data", {"zero.c16", "abc", true, 0}, ExtractionBudget::kTotalBytes, std::nullopt,
+         "zero.c16 (archive entry is damaged) [required]"},
+        {"an absolute name", {"/abs/a.c16", "abs"}, ExtractionBudget::kTotalBytes, std::nullopt, "/abs/a.c16" + outside},
+        {"an absolute name with backslashes",
+         {"\\abs\\b.att", "abs"},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "\\abs\\b.att" + outside},
     };
     for (const Case& c : cases) {
         TempDir t;
-        writeBytes(t / "in.zip", buildZip({c.entry}));
+        std::string zip = buildZip({c.entry});
+        if (c.flipDataByte) {
+            // The data follows the local header (30 bytes) and the name.
+            const std::size_t at = 30 + c.entry.name.size() + 2;
+            zip[at] = static_cast<char>(zip[at] ^ 0x01);
+        }
+        writeBytes(t / "in.zip", zip);
         std::vector<SourceIssue> issues;
         ExtractionBudget budget;
         budget.remaining = c.budget;
         ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues, budget)) << c.what;
         EXPECT_EQ(messages(issues), c.issue.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.issue})
             << c.what;
-        const auto target = t / "out" / c.entry.name;
         if (c.written) {
-            EXPECT_EQ(readBytes(target), *c.written) << c.what;
+            EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{c.entry.name, *c.written}}))
+                << c.what;
             EXPECT_EQ(budget.remaining, c.budget - c.written->size()) << c.what;
         } else {
-            EXPECT_FALSE(std::filesystem::exists(target)) << c.what;
+            EXPECT_TRUE(!std::filesystem::exists(t / "out") || filesBelow(t / "out").empty()) << c.what;
         }
+        EXPECT_EQ(filesBelow(t.path()).size(), 1u + (c.written ? 1u : 0u)) << c.what;
     }
 }
 
@@ -337,6 +378,39 @@ TEST(PrepareInstallSource, CopiesAFolderWithArchivesAndUnpacksThemInPlace) {
     }
     EXPECT_EQ(snapshotTree(pkg), before);
     EXPECT_EQ(entriesIn(t / "tmp"), 0u);
+}
+
+// Links are followed only while they stay inside the package, and a package folder that holds
+// the temporary folder is never copied into itself.
+TEST(PrepareInstallSource, CopiesNothingFromOutsideThePackageNorIntoItself) {
+    TempDir t;
+    const auto pkg = t / "pkg";
+    ScopedTmpDir tmp(pkg);
+    writeBytes(pkg / "a00a.c16", "inside");
+    writeBytes(pkg / "Sprites.zip", buildZip({{"b00a.c16", "zip"}}));
+    writeBytes(t / "secret" / "key.gen", "outside");
+    writeBytes(t / "secret.zip", buildZip({{"c00a.c16", "outside"}}));
+    std::filesystem::create_symlink(pkg / "a00a.c16", pkg / "inner.c16");
+    std::filesystem::create_symlink(t / "secret" / "key.gen", pkg / "key.gen");
+    std::filesystem::create_symlink(t / "secret.zip", pkg / "Outer.zip");
+    std::filesystem::create_symlink(t / "secret", pkg / "Folder");
+    const auto before = snapshotTree(t.path());
+    {
+        PreparedSource prepared = prepareInstallSource(pkg);
+        ASSERT_TRUE(prepared.ok);
+        ASSERT_EQ(prepared.folder.parent_path(), pkg);
+        std::vector<std::string> issues = messages(prepared.issues);
+        std::sort(issues.begin(), issues.end());
+        EXPECT_EQ(issues, (std::vector<std::string>{
+                              "Outer.zip (the link leads outside the package and was not copied)",
+                              "key.gen (the link leads outside the package and was not copied)",
+                          }));
+        EXPECT_EQ(filesBelow(prepared.folder), (std::map<std::string, std::string>{{"a00a.c16", "inside"},
+                                                                                   {"inner.c16", "inside"},
+                                                                                   {"Sprites/b00a.c16", "zip"}}));
+        EXPECT_TRUE(std::filesystem::is_directory(prepared.folder / "Folder"));  // a linked folder is never entered
+    }
+    EXPECT_EQ(snapshotTree(t.path()), before);
 }
 
 TEST(PrepareInstallSource, ReportsFilesOfAFolderThatCouldNotBeCopied) {

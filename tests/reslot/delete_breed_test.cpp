@@ -119,8 +119,10 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
     struct Kind {
         const char* what;
         std::optional<fs::Op> op;  // none: the mutating calls counted together
+        bool throws = false;       // std::bad_alloc thrown instead of an error returned
     };
-    for (Kind kind : {Kind{"mutation", std::nullopt}, Kind{"status", fs::Op::Status}, Kind{"list", fs::Op::List}}) {
+    for (Kind kind : {Kind{"mutation", std::nullopt}, Kind{"status", fs::Op::Status}, Kind{"list", fs::Op::List},
+                      Kind{"read throws", fs::Op::Read, true}}) {
         for (unsigned n = 1;; ++n) {
             DeleteGame game(base);
             addExtra(game);
@@ -129,11 +131,13 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
             bool fired;
             {
                 std::optional<fs::ScopedFault> fault;
-                if (kind.op)
+                if (kind.throws)
+                    fault.emplace(*kind.op, n);
+                else if (kind.op)
                     fault.emplace(*kind.op, n, std::errc::io_error);
                 else
                     fault.emplace(n, std::errc::io_error);
-                r = deleteWithLinked(game);
+                EXPECT_NO_THROW(r = deleteWithLinked(game));
                 fired = fs::FaultInjection::fired();
             }
             test::TreeSnapshot after = game.snapshot();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "formats/pray.h"
@@ -78,9 +79,11 @@ TEST(ReslotBreed, MovesEveryFileGenomeAgentExportAndWorld) {
     AppSettings::instance().breedNames.clear();
 }
 
-// One failure at each file-system change in turn: a failed reslot leaves both games as they were,
-// or names every file it could not put back.
+// One failure at each file-system change in turn, then std::bad_alloc thrown at each read in turn
+// (exports and worlds are read after files have changed): a failed reslot leaves both games as
+// they were, or names every file it could not put back, and nothing is thrown out of it.
 TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
+    for (bool throwing : {false, true})
     for (unsigned n = 1;; ++n) {
         ReslotWorld w;
         test::TreeSnapshot before = w.snapshot();
@@ -88,12 +91,17 @@ TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
         bool fired = false;
         bool lastCall = false;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
-            r = reslot(w, w.move());
+            std::optional<fs::ScopedFault> fault;
+            if (throwing)
+                fault.emplace(fs::Op::Read, n);
+            else
+                fault.emplace(n, std::errc::io_error);
+            EXPECT_NO_THROW(r = reslot(w, w.move()));
             fired = fs::FaultInjection::fired();
-            lastCall = fs::FaultInjection::mutationCalls() == n;
+            lastCall = !throwing && fs::FaultInjection::mutationCalls() == n;
         }
-        SCOPED_TRACE("failure at change " + std::to_string(n) + ": " + r.message);
+        SCOPED_TRACE(std::string(throwing ? "throw at read " : "failure at change ") + std::to_string(n) + ": " +
+                     r.message);
         // Only a failed removal of the undo folder itself, the very last change, may leave it behind.
         EXPECT_TRUE(sfs::is_empty(w.dir / "tmp") || lastCall);
         if (!r.success) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/exported_creature_scan.h"
+#include "formats/pray.h"
 #include "formats/saved_world_scan.h"
 #include "formats/stock_breeds.h"
 #include "records/install_manifest.h"
@@ -238,6 +239,41 @@ TEST_F(BreedScanTest, SharedAgentFolderIsReadOnceAndSharedGeneticsTwice) {
     EXPECT_EQ(both.grid.at(genus::Norn, 22)->agentFiles,
               (std::vector<AgentFileEntry>{{"Puma.agents", "Puma Egg", true, true},
                                            {"Puma.agents", "Puma Egg", false, true}}));
+}
+
+// Eight agents whose sprite inflates past the block cap from a few KB each, beside a healthy egg
+// with a large sprite: the scan reads neither sprite into memory, names each bomb in a warning
+// and still places the rest.
+TEST_F(BreedScanTest, ArchiveBombsCostAWarningEachAndNothingElse) {
+    const std::uint64_t bomb = MaxPrayBlockSize + 1;
+    std::vector<std::string> want;
+    for (int i = 0; i < 8; ++i) {
+        const auto slot = static_cast<std::uint8_t>(40 + i);
+        const std::string name = "bomb" + std::to_string(i);
+        const fs::Path agent = ds.add("My Agents", name + ".agents",
+                                      test::bombAgent(name + ".gen", genomeWithGenes({{0, slot, 0}}), "a04x.c16", bomb));
+        want.push_back("Failed to parse agent: " + agent.string() + " (Failed to decompress block: a04x.c16)");
+    }
+    const std::string sprite = test::zlibOfZeros(MaxPrayBlockSize);
+    ds.add("My Agents", "good.agents",
+           PrayBuilder()
+               .block("EGGS", "Good Egg", TagBlockBuilder().string("Dependency 1", "a04w.c16").str())
+               .header("FILE", "a04w.c16", static_cast<std::uint32_t>(sprite.size()),
+                       static_cast<std::uint32_t>(MaxPrayBlockSize), 1)
+               .raw(sprite)
+               .str());
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
+    const ScanResult result = BreedScanner::scan(gameDirectoriesOf(ds), nullptr, {}, {}, settings);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<std::string> bombWarnings;
+    for (const std::string& w : result.warnings)
+        if (w.find("bomb") != std::string::npos) bombWarnings.push_back(w);
+    std::sort(bombWarnings.begin(), bombWarnings.end());
+    EXPECT_EQ(bombWarnings, want);
+    EXPECT_TRUE(result.grid.at(genus::Norn, 16));
+    ASSERT_TRUE(result.grid.at(genus::Norn, 22));
+    EXPECT_EQ(result.grid.at(genus::Norn, 22)->agentFiles,
+              (std::vector<AgentFileEntry>{{"good.agents", "Good Egg", true, true}}));
 }
 
 TEST_F(BreedScanTest, BreedNamesComeFromTheSettingsObjectGiven) {

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace qv::test {
@@ -20,6 +23,50 @@ std::string zlibCompress(std::string_view data) {
         throw std::runtime_error("compress2 failed");
     out.resize(length);
     return out;
+}
+
+std::string zlibOfZeros(std::uint64_t size) {
+    // Tests and benchmarks ask for the same few sizes again and again.
+    static std::mutex mutex;
+    static std::map<std::uint64_t, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = made.find(size); it != made.end()) return it->second;
+    z_stream zs{};
+    if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+    static const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buf[1 << 16];
+    for (std::uint64_t left = size;;) {
+        const std::uint64_t chunk = std::min<std::uint64_t>(left, zeros.size());
+        left -= chunk;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        zs.avail_in = static_cast<uInt>(chunk);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int r = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            r = deflate(&zs, flush);
+            out.append(buf, sizeof buf - zs.avail_out);
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+        if (left == 0) break;
+    }
+    deflateEnd(&zs);
+    made.emplace(size, out);
+    return out;
+}
+
+std::string bombAgent(std::string_view genomeName, std::string_view genome, std::string_view spriteName,
+                      std::uint64_t bombSize) {
+    const std::string bomb = zlibOfZeros(bombSize);
+    std::string stem(genomeName.substr(0, genomeName.rfind('.')));
+    return PrayBuilder()
+        .block("FILE", genomeName, genome, true)
+        .header("FILE", spriteName, static_cast<std::uint32_t>(bomb.size()), static_cast<std::uint32_t>(bombSize),
+                1)
+        .raw(bomb)
+        .block("EGGS", "Egg", TagBlockBuilder().string("Genetics File", stem).str())
+        .str();
 }
 
 PrayBuilder::PrayBuilder() : bytes_("PRAY") {}

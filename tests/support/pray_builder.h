@@ -13,6 +13,11 @@ namespace qv::test {
 
 // zlib stream of the bytes (level 9).
 std::string zlibCompress(std::string_view data);
+// zlib stream of `size` zero bytes, built a window at a time: a few KB per MiB, for archive bombs.
+std::string zlibOfZeros(std::uint64_t size);
+// An egg agent for the slot with a genome, an egg and one sprite block that inflates to `bombSize` bytes.
+std::string bombAgent(std::string_view genomeName, std::string_view genome, std::string_view spriteName,
+                      std::uint64_t bombSize);
 
 class PrayBuilder {
 public:
