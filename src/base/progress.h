@@ -18,6 +18,7 @@ struct FileFailure {
     std::string name;     // the file name
     std::string folder;   // a folder key ("Images"), a folder label ("DS/Images") or a game folder's name
     std::string message;
+    bool wholeFolder = false;  // the folder itself (name is its name) could not be read: no one file
     bool operator==(const FileFailure&) const = default;
 };
 

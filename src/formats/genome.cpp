@@ -127,6 +127,7 @@ GenomeRewriteResult rewriteGenomeFile(const fs::Path& path, const std::vector<Ge
     if (!fs::replaceFile(path, asChars(bytes), ec)) {
         result.ok = false;
         result.error = "Failed to write modified genome file: " + path.string();
+        if (ec) result.error += " (" + fs::changeFailureText(path.parent_path(), ec) + ")";
     }
     return result;
 }

@@ -400,9 +400,10 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
     return out;
 }
 
-bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks) {
+bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* reason) {
     fs::ReplacementFile file(path);
-    std::error_code ec;
+    std::error_code local;
+    std::error_code& ec = reason ? *reason : local;
     if (!file.open(ec)) return false;
     if (!file.write("PRAY", ec)) return false;
     for (const PrayBlock& block : blocks) {

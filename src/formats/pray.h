@@ -59,7 +59,8 @@ PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep = {}
 PrayReadResult readPrayFile(const fs::Path& path, const PrayBlockFilter& keep = {});
 std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete = nullptr);
 std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type);
-bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks);
+// ec, when given, gets the file system's reason for a failure (none for blocks too large to store).
+bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* ec = nullptr);
 std::string describeUnreadableBlocks(const PrayReadResult& result);
 
 // The decompressed bytes, or empty on any failure (ratio, size cap, zlib error, wrong length).

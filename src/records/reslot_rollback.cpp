@@ -29,7 +29,8 @@ void moveGroupBack(const BreedFileFolder& folder, const std::vector<const MovedF
         if (renameToFreeName(current, current, ".qvn-moving", temp, ec))
             parked.emplace_back(m, temp);
         else
-            failures.push_back({m->currentName, folder.label, "could not be moved back: " + ec.message()});
+            failures.push_back(
+                {m->currentName, folder.label, "could not be moved back: " + fs::changeFailureText(dir, ec)});
     }
     for (const auto& [m, temp] : parked) {
         fs::Path old = dir / m->oldName;
@@ -48,8 +49,8 @@ void moveGroupBack(const BreedFileFolder& folder, const std::vector<const MovedF
                                     tempName});
         else
             failures.push_back({m->currentName, folder.label,
-                                "Could not restore the original filename (" + ec.message() + "). Rename '" + tempName +
-                                    "' manually."});
+                                "Could not restore the original filename (" + fs::changeFailureText(dir, ec) +
+                                    "). Rename '" + tempName + "' manually."});
     }
 }
 

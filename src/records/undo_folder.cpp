@@ -93,11 +93,11 @@ void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, co
             if (ec != std::errc::file_exists) break;
         }
         if (temp.empty()) {
-            reason = ec.message();
+            reason = fs::changeFailureText(target.parent_path(), ec);
         } else if (fs::rename(temp, target, ec)) {
             return;
         } else {
-            reason = ec.message();
+            reason = fs::changeFailureText(target.parent_path(), ec);
             std::error_code ignored;
             fs::remove(temp, ignored);
         }
@@ -240,9 +240,11 @@ void putBackBackups(const std::vector<fs::Path>& backupList, const GameDirectori
         if (fs::exists(target)) continue;
         std::error_code ec;
         fs::createDirectories(gameFolder, ec);
+        // A folder that could not be made is refused by the one above it.
+        fs::Path refusing = ec ? gameFolder.parent_path() : gameFolder;
         // Never over a file that appeared in the meantime.
         if (!ec) fs::copyFile(copy, target, false, ec);
-        if (ec) failures.push_back({name, key, "could not be put back: " + ec.message()});
+        if (ec) failures.push_back({name, key, "could not be put back: " + fs::changeFailureText(refusing, ec)});
     }
 }
 

@@ -188,7 +188,7 @@ void BreedDelete::stageGenomes(const BreedInfo& breed) {
         std::string error;
         result_.genomesModified += stageUnclaimedGenomes(game, deleted_, grid_, backupFolder_, key, result_.backups,
                                                          result_.warnings, stage, error);
-        if (!error.empty()) result_.failures.push_back({folderNameOf(game.genetics), label, error});
+        if (!error.empty()) result_.failures.push_back({folderNameOf(game.genetics), label, error, true});
     };
     if (!ds_.genetics.empty()) unclaimed(ds_, "Genetics", "DS/Genetics");
     if (c3_ && !c3_->genetics.empty()) unclaimed(*c3_, "C3_Genetics", "C3/Genetics");
@@ -525,10 +525,16 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
     if (!result_.failures.empty()) {
         // A genome is tried by name and again among the slot's genomes: each file counts once.
         dropRepeatedFailures(result_.failures);
-        std::size_t n = result_.failures.size();
+        const std::size_t folders = std::count_if(result_.failures.begin(), result_.failures.end(),
+                                                  [](const FileFailure& f) { return f.wholeFolder; });
+        const std::size_t files = result_.failures.size() - folders;
         std::size_t added = rollBack();
-        result_.message = countText(n, " file could not be removed.", " files could not be removed.") +
-                          rolledBackText(added);
+        std::string text;
+        if (files > 0) text = countText(files, " file could not be removed.", " files could not be removed.");
+        if (folders > 0)
+            text += (text.empty() ? "" : " ") +
+                    countText(folders, " folder could not be read.", " folders could not be read.");
+        result_.message = text + rolledBackText(added);
         return std::move(result_);
     }
     warnArtworkUsers(artworkUsers);

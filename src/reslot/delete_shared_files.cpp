@@ -180,8 +180,8 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         }
         fs::Path leftover;
         if (!putBackCopy(backup, target, ec, leftover)) {
-            fail(ec.message() + (leftover.empty() ? std::string()
-                                                  : ". A copy of it remains as '" + fileNameOf(leftover) + "'"));
+            fail(fs::changeFailureText(folder, ec) +
+                 (leftover.empty() ? std::string() : ". A copy of it remains as '" + fileNameOf(leftover) + "'"));
             continue;
         }
         putBacks.push_back({target, entry.folderKey, breedVersion});
@@ -203,7 +203,8 @@ void undoPutBacks(std::vector<PutBack>& putBacks, StagedRemovals& staged, std::v
             continue;
         }
         failures.push_back({fileNameOf(it->target), it->folderKey,
-                            "the breed's version could not be put back (" + ec.message() + "). It remains as '" +
+                            "the breed's version could not be put back (" +
+                                fs::changeFailureText(it->target.parent_path(), ec) + "). It remains as '" +
                                 fileNameOf(it->breedVersion) +
                                 "', and the file holds again what the breed's install had replaced."});
     }

@@ -93,8 +93,12 @@ void updateBreedAgents(const BreedInfo& breed, const std::vector<SlotKey>& breed
                 {name, key, "Could not create the temporary copy needed to undo the reslot (" + reason + ")."});
             continue;
         }
-        if (!writePrayFile(path, read.blocks)) {
-            result.failures.push_back({name, key, "the agent file could not be written"});
+        std::error_code ec;
+        if (!writePrayFile(path, read.blocks, &ec)) {
+            result.failures.push_back(
+                {name, key,
+                 ec ? "the agent file could not be written (" + fs::changeFailureText(folder, ec) + ")"
+                    : std::string("the agent file could not be written")});
             continue;
         }
         result.updatedAgentFiles.push_back(path);

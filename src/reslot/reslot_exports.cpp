@@ -80,8 +80,10 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             warnings.push_back(name + " was not updated because a backup could not be created (" + reason + ").");
             continue;
         }
-        if (!writePrayFile(file, blocks)) {
-            warnings.push_back(name + " could not be updated and still uses the old slot.");
+        std::error_code writeEc;
+        if (!writePrayFile(file, blocks, &writeEc)) {
+            const std::string why = writeEc ? " (" + fs::changeFailureText(folder, writeEc) + ")" : std::string();
+            warnings.push_back(name + " could not be updated" + why + " and still uses the old slot.");
             continue;
         }
         updatedFiles.push_back(file);

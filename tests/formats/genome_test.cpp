@@ -184,7 +184,8 @@ TEST(GenomeFile, FailedRewriteKeepsTheOriginalAndNoTemporary) {
             }
         }
         EXPECT_FALSE(r.ok) << n;
-        EXPECT_EQ(r.error, "Failed to write modified genome file: " + path.string());
+        EXPECT_EQ(r.error, "Failed to write modified genome file: " + path.string() + " (" +
+                               std::make_error_code(std::errc::no_space_on_device).message() + ")");
         EXPECT_EQ(r.changedGenes, 2);
         EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{}) << n;
     }

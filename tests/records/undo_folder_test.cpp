@@ -324,14 +324,20 @@ TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
     EXPECT_EQ(failures,
               (std::vector<FileFailure>{{"c00a.c16", "C3_Images", unknown}, {"d00a.c16", "Oddities", unknown}}));
 
+    // A folder that refuses the copy is named.
     sfs::remove(ds.images() / "a00a.c16");
-    failures.clear();
-    {
-        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
-        putBackBackups({bk / "Images" / "a00a.c16"}, dsDirs, nullptr, failures);
+    const std::string refused =
+        ds.images().string() + " is not writable: " + std::make_error_code(std::errc::permission_denied).message();
+    for (auto [error, reason] :
+         {std::pair{std::errc::io_error, ioText()}, std::pair{std::errc::permission_denied, refused}}) {
+        failures.clear();
+        {
+            fs::ScopedFault fault(fs::Op::Copy, 1, error);
+            putBackBackups({bk / "Images" / "a00a.c16"}, dsDirs, nullptr, failures);
+        }
+        EXPECT_EQ(failures, (std::vector<FileFailure>{{"a00a.c16", "Images", "could not be put back: " + reason}}));
+        EXPECT_FALSE(sfs::exists(ds.images() / "a00a.c16"));
     }
-    EXPECT_EQ(failures, (std::vector<FileFailure>{{"a00a.c16", "Images", "could not be put back: " + ioText()}}));
-    EXPECT_FALSE(sfs::exists(ds.images() / "a00a.c16"));
 }
 
 }  // namespace

@@ -213,23 +213,37 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
     EXPECT_GT(walked, 0u);
 }
 
+// One file that cannot be staged, or one folder that cannot be read (listed, but not counted as a
+// file): either rolls the whole delete back.
 TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
-    TempDir dir;
-    DeleteGame game(dir.path());
-    test::TreeSnapshot before = game.snapshot();
-    BreedOperationResult r;
-    {
-        fs::ScopedFault fault(fs::Op::Rename, 3, std::errc::permission_denied);
-        r = deleteWithLinked(game);
+    const std::string refused = std::make_error_code(std::errc::permission_denied).message();
+    struct Case {
+        fs::Op op;
+        unsigned nth;
+        bool wholeFolder;
+        std::string count;
+    };
+    // The third rename stages a DS image; the nineteenth listing is the DS Images folder's.
+    for (const Case& c : {Case{fs::Op::Rename, 3, false, "1 file could not be removed."},
+                          Case{fs::Op::List, 19, true, "1 folder could not be read."}}) {
+        TempDir dir;
+        DeleteGame game(dir.path());
+        test::TreeSnapshot before = game.snapshot();
+        BreedOperationResult r;
+        {
+            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            r = deleteWithLinked(game);
+        }
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, c.count + " The delete was rolled back. The breed is still installed.");
+        ASSERT_EQ(r.failures.size(), 1u) << c.count;
+        EXPECT_EQ(r.failures[0].wholeFolder, c.wholeFolder);
+        // A file's failure names the folder that refused and says it is not writable.
+        EXPECT_EQ(r.failures[0].message, c.wholeFolder ? "the folder could not be read: " + refused
+                                                       : game.dsDirs.images.string() + " is not writable: " + refused);
+        EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
+        EXPECT_FALSE(r.backups.empty());  // copies stay in the backup folder
     }
-    EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.message, "1 file could not be removed. The delete was rolled back. The breed is still installed.");
-    ASSERT_EQ(r.failures.size(), 1u);
-    // The first failure names the folder that refused and says it is not writable.
-    EXPECT_EQ(r.failures[0].message, game.dsDirs.images.string() + " is not writable: " +
-                                         std::make_error_code(std::errc::permission_denied).message());
-    EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
-    EXPECT_FALSE(r.backups.empty());  // copies stay in the backup folder
 }
 
 // A game folder mounted read-only (root ignores permission bits, so a read-only bind mount in a

@@ -63,8 +63,9 @@ TEST(StageSlotFiles, AFolderThatCannotBeListedStagesNothing) {
                       0u);
         }
         EXPECT_TRUE(staged.empty());
-        EXPECT_EQ(failures, (std::vector<FileFailure>{{"Images", "DS/Images",
-                                                       c.text + std::make_error_code(std::errc::io_error).message()}}));
+        EXPECT_EQ(failures,
+                  (std::vector<FileFailure>{
+                      {"Images", "DS/Images", c.text + std::make_error_code(std::errc::io_error).message(), true}}));
         EXPECT_TRUE(sfs::exists(dir / "Images" / "a00c8.c16"));
     }
 }

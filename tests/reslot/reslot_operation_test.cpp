@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -169,9 +176,9 @@ struct SmallReslotWorld {
         breed.dsGenome = "mybreed.gen";
         grid.set(genus::Norn, BreedSlot, breed);
     }
-    BreedOperationResult reslot() {
+    BreedOperationResult reslot(const ProgressCallback& progress = {}) {
         return BreedReslotter::reslotBreed(BreedSlot, genus::Norn, {{genus::Norn, BreedSlot, genus::Norn, NewSlot, {}}},
-                                           dirs, nullptr, backup, grid, {}, true);
+                                           dirs, nullptr, backup, grid, progress, true);
     }
 };
 
@@ -217,6 +224,90 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
         }
     }
     EXPECT_GT(doubled, 0u);
+}
+
+bool mountReadOnly(const fs::Path& folder) {
+    return ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// Runs body in a child with a mount namespace of its own, where root (who ignores permission bits)
+// meets a read-only bind mount as a user meets a folder he cannot write to. The child prints what
+// body found wrong; its exit code is 0 when nothing was, 77 when no read-only mount can be made.
+int inOwnMountNamespace(const std::vector<fs::Path>& readOnly, const std::function<std::vector<std::string>()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
+        for (const fs::Path& folder : readOnly)
+            if (!mountReadOnly(folder)) ::_exit(77);
+        const std::vector<std::string> wrong = body();
+        for (const std::string& text : wrong) std::fprintf(stderr, "%s\n", text.c_str());
+        ::_exit(wrong.empty() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Whichever change meets a folder that refuses writes names it: the genome, agent and export
+// rewrites, and the undo's put-backs into folders that turned read-only after they had changed.
+TEST(ReslotBreed, AFolderThatRefusesWritesIsNamedByTheChangeThatMeetsIt) {
+    const std::string refused = std::make_error_code(std::errc::read_only_file_system).message();
+    auto notWritable = [&](const fs::Path& folder) { return folder.string() + " is not writable: " + refused; };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) == 0; });
+    };
+    auto messages = [](const BreedOperationResult& r) {
+        std::vector<std::string> texts{r.message};
+        for (const FileFailure& f : r.failures) texts.push_back(f.message);
+        texts.insert(texts.end(), r.warnings.begin(), r.warnings.end());
+        return texts;
+    };
+    {
+        SmallReslotWorld w;
+        int code = inOwnMountNamespace({w.ds.genetics()}, [&] {
+            const BreedOperationResult r = w.reslot();
+            const std::string expected = "Failed to modify DS genome: Failed to write modified genome file: " +
+                                         (w.ds.genetics() / "mybreed.gen").string() + " (" +
+                                         notWritable(w.ds.genetics()) + ")";
+            if (r.success || r.message != expected) return messages(r);
+            return std::vector<std::string>{};
+        });
+        if (code == 77) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
+        EXPECT_EQ(code, 0) << "Genetics";
+    }
+    {
+        // The genome and the sprite have changed when the agent is met; then their folders refuse too.
+        SmallReslotWorld w;
+        int code = inOwnMountNamespace({w.ds.myAgents()}, [&] {
+            bool remounted = false;
+            const BreedOperationResult r = w.reslot([&](const std::string& text, int, int) {
+                if (text == "Updating agent files...")
+                    remounted = mountReadOnly(w.ds.genetics()) && mountReadOnly(w.ds.images());
+            });
+            const std::vector<std::string> texts = messages(r);
+            if (!remounted || r.success || r.failures.empty() ||
+                r.failures[0].message != "the agent file could not be written (" + notWritable(w.ds.myAgents()) + ")" ||
+                !has(texts, "could not be changed back: " + notWritable(w.ds.genetics())) ||
+                !has(texts, "could not be moved back: " + notWritable(w.ds.images())))
+                return texts;
+            return std::vector<std::string>{};
+        });
+        EXPECT_EQ(code, 0) << "My Agents, then Genetics and Images";
+    }
+    {
+        SmallReslotWorld w;
+        const fs::Path exports = w.dirs.exportedCreatures;
+        int code = inOwnMountNamespace({exports}, [&] {
+            const BreedOperationResult r = w.reslot();
+            if (!r.success || !has(r.warnings, "Pet.creature could not be updated (" + notWritable(exports) +
+                                                   ") and still uses the old slot."))
+                return messages(r);
+            return std::vector<std::string>{};
+        });
+        EXPECT_EQ(code, 0) << "My Creatures";
+    }
 }
 
 TEST(ReslotBreed, AnAgentOnlyTheInstallRecordNamesIsBackedUp) {
