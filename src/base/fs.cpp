@@ -751,6 +751,14 @@ void failNthMutationThen(unsigned n, unsigned m, std::errc error) {
     f.thenNth = m;
 }
 
+void throwNthThen(Op op, unsigned n, unsigned m, std::errc error) {
+    throwNth(op, n);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.error = error;
+    f.thenNth = m;
+}
+
 void clear() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);

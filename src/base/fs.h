@@ -192,12 +192,15 @@ namespace FaultInjection {
     // As failNthMutation, and then also the M-th mutating call after that first failure, so a
     // test can fail an operation and, in turn, each step of its undo.
     void failNthMutationThen(unsigned n, unsigned m, std::errc error);
+    // As throwNth, and then the M-th mutating call after the throw fails with error, so a test can
+    // fail each step of the undo that a thrown read sets off.
+    void throwNthThen(Op op, unsigned n, unsigned m, std::errc error);
     void clear();
     // Calls counted since the last clear() or arming.
     unsigned calls(Op op);
     unsigned mutationCalls();
     bool fired();        // whether the armed failure happened
-    bool secondFired();  // whether the second failure of failNthMutationThen happened
+    bool secondFired();  // whether the second failure of failNthMutationThen or throwNthThen happened
 }
 
 // Arms a failure for the life of the object.
@@ -209,6 +212,9 @@ public:
     ScopedFault(Op op, unsigned n) { FaultInjection::throwNth(op, n); }
     ScopedFault(unsigned nthMutation, unsigned thenMth, std::errc error) {
         FaultInjection::failNthMutationThen(nthMutation, thenMth, error);
+    }
+    ScopedFault(Op op, unsigned n, unsigned thenMth, std::errc error) {
+        FaultInjection::throwNthThen(op, n, thenMth, error);
     }
     ~ScopedFault() { FaultInjection::clear(); }
     ScopedFault(const ScopedFault&) = delete;

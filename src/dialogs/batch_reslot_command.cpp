@@ -1,14 +1,20 @@
 // The main window's Batch Reslot command: one slot goes to the ordinary reslot, two or more to the
 // batch dialog; after a run that moved a breed the grids are repainted.
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
+
+#include <optional>
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/batch_reslot_dialog.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/reslot_plan.h"
+#include "dialogs/reslot_report.h"
 #include "scan/breed_scanner.h"
 #include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -27,17 +33,22 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
 
     const fs::Path recordsRoot = AppSettings::instance().backupDirectory;
     const GameDirectories* c3 = MainFrame::NamesRequiredFolders(frame.m_c3Dirs) ? &frame.m_c3Dirs : nullptr;
-    for (std::uint8_t slot : slots) {
-        SlotGrid::Cell& cell = frame.m_slotGrid.at(genus, slot);
-        if (cell && cell->state == BreedState::ThirdParty && isAgentOnlyBreed(*cell))
-            BreedScanner::rescanSlotFiles(genus, slot, frame.m_dsDirs, c3, *cell, recordsRoot);
+    std::optional<BatchReslotDialog> dialog;  // it reads the selection's files
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            for (std::uint8_t slot : slots) {
+                SlotGrid::Cell& cell = frame.m_slotGrid.at(genus, slot);
+                if (cell && cell->state == BreedState::ThirdParty && isAgentOnlyBreed(*cell))
+                    BreedScanner::rescanSlotFiles(genus, slot, frame.m_dsDirs, c3, *cell, recordsRoot);
+            }
+            dialog.emplace(&frame, genus, slots);
+        })) {
+        wxMessageBox(toWx(reslotStoppedBeforeRunText(*thrown, true)), "Error", wxOK | wxICON_ERROR);
+        return;
     }
-
-    BatchReslotDialog dialog(&frame, genus, slots);  // reads the selection's files
-    dialog.ShowPlan();
-    FitToContents(&dialog, BatchReslotDialog::MinimumSize());
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() == wxID_OK) {
+    dialog->ShowPlan();
+    FitToContents(&*dialog, BatchReslotDialog::MinimumSize());
+    dialog->Centre(wxBOTH);
+    if (dialog->ShowModal() == wxID_OK) {
         frame.RefreshGrids();
         // The breeds have left the selected slots: nothing stays selected.
         frame.SelectOnly(genus, -1);

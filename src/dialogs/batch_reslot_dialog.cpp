@@ -96,9 +96,17 @@ const GameDirectories* BatchReslotDialog::c3Folders() const {
 }
 
 void BatchReslotDialog::UpdatePlan() {
-    m_preview = makeBatchReslotPreview(m_mainFrame->m_slotGrid, m_genus, m_slots, m_mainFrame->m_dsDirs, c3Folders(),
-                                       AppSettings::instance().backupDirectory);
+    const std::optional<std::string> thrown = ThrownBy([&] {
+        m_preview = makeBatchReslotPreview(m_mainFrame->m_slotGrid, m_genus, m_slots, m_mainFrame->m_dsDirs,
+                                           c3Folders(), AppSettings::instance().backupDirectory);
+    });
     ShowPlan();
+    if (thrown) {
+        // The plan shown is the last one read: nothing may run from it.
+        m_messageLabel->SetLabelText(toWx("The selection could not be read again (" + *thrown + ")."));
+        if (wxWindow* reslotAll = FindWindow(wxID_OK)) reslotAll->Disable();
+        Layout();
+    }
 }
 
 void BatchReslotDialog::ShowPlan() {

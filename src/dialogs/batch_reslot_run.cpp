@@ -47,8 +47,14 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
     SlotGrid& grid = frame.m_slotGrid;
     const GameDirectories* c3 = c3Folders();
 
-    const BatchReslotPlan plan =
-        planBatchReslot(grid, m_genus, m_slots, m_targetGenus, &frame.m_dsDirs, c3, settings.backupDirectory);
+    BatchReslotPlan plan;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            plan = planBatchReslot(grid, m_genus, m_slots, m_targetGenus, &frame.m_dsDirs, c3,
+                                   settings.backupDirectory);
+        })) {
+        wxMessageBox(toWx(reslotStoppedBeforeRunText(*thrown, true)), "Error", wxOK | wxICON_ERROR);
+        return;
+    }
     if (!plan.ok) {
         wxMessageBox(toWx(plan.message), "Error", wxOK | wxICON_ERROR);
         return;
@@ -62,8 +68,14 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
     bool updateWorldGenomes = false;
     const std::vector<SlotKey> moved = movedSlotsOf(jobs);
     const std::optional<GameDirectories> c3Worlds = c3 ? std::optional<GameDirectories>(*c3) : std::nullopt;
-    const GenomeSourceScan worlds = scanWorldGenomes(frame.m_dsDirs, c3Worlds, settings.dsDirectory,
-                                                     settings.c3Directory, frame.UserWorldFolders());
+    GenomeSourceScan worlds;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            worlds = scanWorldGenomes(frame.m_dsDirs, c3Worlds, settings.dsDirectory, settings.c3Directory,
+                                      frame.UserWorldFolders());
+        })) {
+        wxMessageBox(toWx(reslotStoppedBeforeRunText(*thrown, true)), "Error", wxOK | wxICON_ERROR);
+        return;
+    }
     if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &updateWorldGenomes, settings.backupEnabled,
                                   nullptr))
         return;

@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "base/text.h"
 #include "services/text_paths.h"
 
 namespace qv {
@@ -108,6 +109,15 @@ void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntr
             text->SetValue(FormatAffectedFiles(entries));
             return;
         }
+    }
+}
+
+std::optional<std::string> ThrownBy(const std::function<void()>& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (...) {
+        return currentExceptionText();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,10 @@ void SetLabelWithTooltip(wxWindow* window, const wxString& label, const wxString
 // The entries grouped under "[heading]" lines, headings in byte order, groups split by an empty
 // line; "No files affected." for none.
 wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries);
+
+// Runs a step of a dialog (a read before an operation changes anything) so that nothing it throws
+// (std::bad_alloc included) leaves the event handler: the text of what it threw, or none.
+std::optional<std::string> ThrownBy(const std::function<void()>& step);
 
 // Writes FormatAffectedFiles of the entries into the first text control of the pane.
 void ShowAffectedFiles(wxCollapsiblePane* pane, const std::vector<ReslotPlanEntry>& entries);

@@ -52,6 +52,11 @@ std::string reslotFailureText(const ReslotResult& result) {
     return text + "\n" + cappedList(failureLines(failures));
 }
 
+std::string reslotStoppedBeforeRunText(const std::string& reason, bool severalBreeds) {
+    if (severalBreeds) return "The reslot stopped (" + reason + "). No breed was moved.";
+    return "Reslot failed: The reslot stopped (" + reason + "). The breed is still in its original slot.";
+}
+
 std::string reslotCompletionSummary(const ReslotResult& result) {
     std::string text = "Reslot complete.\n\n";
     text += countLine(result.genomesModified, "Genome modified: 1", "Genomes modified: ") + "\n";

@@ -38,6 +38,9 @@ ReslotRowCheck checkReslotRows(const std::vector<ReslotRowChoice>& rows);
 
 // "Reslot failed: " with the reason and the first ten failures.
 std::string reslotFailureText(const ReslotResult& result);
+// A read before the run threw, so nothing moved: "The reslot stopped (<reason>)." and what stayed,
+// "Reslot failed: " before it for one breed.
+std::string reslotStoppedBeforeRunText(const std::string& reason, bool severalBreeds);
 // The counts of the completion report.
 std::string reslotCompletionSummary(const ReslotResult& result);
 // "- " before each warning, joined by line breaks; empty without warnings.

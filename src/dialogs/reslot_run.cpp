@@ -13,6 +13,7 @@
 
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/delete_affected_creatures.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/reslot_dialog.h"
 #include "dialogs/reslot_report.h"
 #include "formats/saved_world_scan.h"
@@ -69,8 +70,14 @@ bool ReslotDialog::RunReslot() {
     const GameDirectories* c3 =
         MainFrame::NamesRequiredFolders(m_mainFrame->m_c3Dirs) ? &m_mainFrame->m_c3Dirs : nullptr;
     const std::optional<GameDirectories> c3Worlds = c3 ? std::optional<GameDirectories>(*c3) : std::nullopt;
-    const GenomeSourceScan worlds = scanWorldGenomes(m_mainFrame->m_dsDirs, c3Worlds, s.dsDirectory, s.c3Directory,
-                                                     m_mainFrame->UserWorldFolders());
+    GenomeSourceScan worlds;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            worlds = scanWorldGenomes(m_mainFrame->m_dsDirs, c3Worlds, s.dsDirectory, s.c3Directory,
+                                      m_mainFrame->UserWorldFolders());
+        })) {
+        wxMessageBox(toWx(reslotStoppedBeforeRunText(*thrown, false)), "Error", wxOK | wxICON_ERROR);
+        return false;
+    }
     if (!ConfirmAffectedCreatures(this, worlds, moved, ConfirmMode::Reslot, &m_updateWorldGenomes, s.backupEnabled,
                                   nullptr))
         return false;

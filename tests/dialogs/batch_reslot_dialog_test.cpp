@@ -486,5 +486,49 @@ TEST_F(BatchReslotTest, SavedWorldAnswerReachesEveryReslot) {
     }
 }
 
+// std::bad_alloc thrown at each file read and folder listing of "Reslot All", with every reslot
+// failing so the plan is read again after the run: nothing leaves the handler; a throw before the run is the dialog's
+// error message and no reslot starts, a throw after it is the status line and "Reslot All" is off.
+TEST_F(BatchReslotTest, AThrownReadIsTheDialogsMessage) {
+    test::writeBytes(ds.worlds() / "Home" / "Genetics" / "moe.gen", test::genomeWithGenes({{region::Head, 100, 0}}));
+    unsigned before = 0, after = 0;
+    for (fs::Op op : {fs::Op::Read, fs::Op::List})
+    for (unsigned n = 1;; ++n) {
+        SCOPED_TRACE((op == fs::Op::Read ? "throw at read " : "throw at listing ") + std::to_string(n));
+        frame->m_slotGrid.replaceWith(SlotGrid());
+        DialogRecorder::instance().reset();
+        addBreed(genus::Norn, 100, "Alpha");
+        addBreed(genus::Norn, 110, "Beta");
+        std::vector<ReslotCall> calls;
+        recordReslots(calls, {100, 110});
+        DialogRecorder::instance().onDialog = [](wxDialog*) { return wxID_OK; };
+        BatchReslotDialog dialog(frame, genus::Norn, {100, 110});
+        dialog.UpdatePlan();
+        bool fired = false;
+        {
+            fs::ScopedFault fault(op, n);
+            EXPECT_NO_THROW(pressReslotAll(dialog));
+            fired = fs::FaultInjection::fired();
+        }
+        if (!fired) break;
+        const auto& messages = DialogRecorder::instance().messages;
+        ASSERT_FALSE(messages.empty());
+        if (calls.empty()) {
+            ++before;
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].caption.utf8_string(), "Error");
+            EXPECT_EQ(messages[0].text.utf8_string(), "The reslot stopped (std::bad_alloc). No breed was moved.");
+        } else {
+            ++after;
+            EXPECT_EQ(calls.size(), 2u);
+            EXPECT_EQ(dialog.m_messageLabel->GetLabelText().utf8_string(),
+                      "The selection could not be read again (std::bad_alloc).");
+            EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        }
+    }
+    EXPECT_GT(before, 0u);
+    EXPECT_GT(after, 0u);
+}
+
 }  // namespace
 }  // namespace qv

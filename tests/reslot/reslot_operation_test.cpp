@@ -182,48 +182,67 @@ struct SmallReslotWorld {
     }
 };
 
-// Every failure that makes the reslot undo itself, and then every change after it failing too
-// (the undo's among them): each file's bytes stay in the game folder or in a copy the result
-// names, the reslot fails, and the install record stays as it was.
+// Every failure that makes the reslot undo itself (an error at a change, or std::bad_alloc thrown
+// at a read once files have changed), and then every change after it failing too (the undo's among
+// them): each file's bytes stay in the game folder or in a copy the result names, the reslot fails,
+// nothing is thrown out of it, and the install record stays as it was.
 TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
-    unsigned doubled = 0;
-    for (unsigned n = 1;; ++n) {
-        bool failsAlone = false, fired = false;
-        {
-            SmallReslotWorld w;
-            fs::ScopedFault fault(n, std::errc::io_error);
-            failsAlone = !w.reslot().success;
-            fired = fs::FaultInjection::fired();
-        }
-        if (!fired) break;
-        if (!failsAlone) continue;
-        for (unsigned m = 1;; ++m) {
-            SmallReslotWorld w;
-            test::TreeSnapshot before = test::snapshotTree(w.ds.root());
-            const fs::Path recordFile = manifestPath(w.backup.folder, genus::Norn, BreedSlot);
-            const std::string recordBefore = test::readBytes(recordFile);
-            BreedOperationResult r;
-            bool second = false;
+    for (bool throwing : {false, true}) {
+        auto arm = [throwing](std::optional<fs::ScopedFault>& fault, unsigned n, unsigned m) {
+            if (throwing && m == 0)
+                fault.emplace(fs::Op::Read, n);
+            else if (throwing)
+                fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+            else if (m == 0)
+                fault.emplace(n, std::errc::io_error);
+            else
+                fault.emplace(n, m, std::errc::io_error);
+        };
+        unsigned doubled = 0, inTheUndo = 0;
+        for (unsigned n = 1;; ++n) {
+            bool failsAlone = false, fired = false;
             {
-                fs::ScopedFault fault(n, m, std::errc::io_error);
-                r = w.reslot();
-                second = fs::FaultInjection::secondFired();
+                SmallReslotWorld w;
+                std::optional<fs::ScopedFault> fault;
+                arm(fault, n, 0);
+                EXPECT_NO_THROW(failsAlone = !w.reslot().success);
+                fired = fs::FaultInjection::fired();
             }
-            if (!second) break;
-            ++doubled;
-            SCOPED_TRACE("failure at change " + std::to_string(n) + " and " + std::to_string(m) +
-                         " after it: " + r.message);
-            EXPECT_FALSE(r.success);
-            std::vector<fs::Path> named = r.backups;
-            for (const FileFailure& f : r.failures)
-                if (auto at = f.message.find("The original is kept at "); at != std::string::npos)
-                    named.emplace_back(f.message.substr(at + 24));
-            EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
-            EXPECT_EQ(test::readBytes(recordFile), recordBefore);
-            EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
+            if (!fired) break;
+            if (!failsAlone) continue;
+            for (unsigned m = 1;; ++m) {
+                SmallReslotWorld w;
+                test::TreeSnapshot before = test::snapshotTree(w.ds.root());
+                const fs::Path recordFile = manifestPath(w.backup.folder, genus::Norn, BreedSlot);
+                const std::string recordBefore = test::readBytes(recordFile);
+                BreedOperationResult r;
+                bool second = false;
+                {
+                    std::optional<fs::ScopedFault> fault;
+                    arm(fault, n, m);
+                    EXPECT_NO_THROW(r = w.reslot());
+                    second = fs::FaultInjection::secondFired();
+                }
+                if (!second) break;
+                ++doubled;
+                if (r.message.find("during the undo") != std::string::npos ||
+                    r.message.find("undo could not be finished") != std::string::npos)
+                    ++inTheUndo;
+                SCOPED_TRACE(std::string(throwing ? "throw at read " : "failure at change ") + std::to_string(n) +
+                             " and failure at change " + std::to_string(m) + " after it: " + r.message);
+                EXPECT_FALSE(r.success);
+                std::vector<fs::Path> named = r.backups;
+                for (const FileFailure& f : r.failures)
+                    if (auto at = f.message.find("The original is kept at "); at != std::string::npos)
+                        named.emplace_back(f.message.substr(at + 24));
+                EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
+                EXPECT_EQ(test::readBytes(recordFile), recordBefore);
+                EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
+            }
         }
+        EXPECT_GT(doubled, 0u) << (throwing ? "thrown reads" : "failed changes");
+        EXPECT_GT(inTheUndo, 0u) << (throwing ? "thrown reads" : "failed changes");
     }
-    EXPECT_GT(doubled, 0u);
 }
 
 bool mountReadOnly(const fs::Path& folder) {
