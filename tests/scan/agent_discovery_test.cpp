@@ -177,17 +177,17 @@ TEST(ResolveGeneticsReferenceTest, SameNameInBothGamesPrefersTheAgentsGame) {
 }
 
 // An agent archive with the given FILE blocks (names with short fillers), genome blocks and one egg.
-struct AgentSpec {
+struct AgentBlocks {
     std::vector<std::string> artwork;
     std::vector<std::pair<std::string, std::string>> genomes;
     std::string eggTags;
 };
 
-std::string agentBytes(const AgentSpec& spec) {
+std::string agentBytes(const AgentBlocks& agent) {
     PrayBuilder b;
-    for (const std::string& name : spec.artwork) b.block("FILE", name, "art", true);
-    for (const auto& [name, bytes] : spec.genomes) b.block("FILE", name, bytes, true);
-    b.block("EGGS", "Lynx Egg", spec.eggTags);
+    for (const std::string& name : agent.artwork) b.block("FILE", name, "art", true);
+    for (const auto& [name, bytes] : agent.genomes) b.block("FILE", name, bytes, true);
+    b.block("EGGS", "Lynx Egg", agent.eggTags);
     return b.str();
 }
 

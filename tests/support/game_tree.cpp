@@ -4,7 +4,7 @@
 
 namespace qv::test {
 
-const GameFolderSpec kGameFolders[10] = {
+const GameFolderLayout kGameFolders[10] = {
     {"Genetics Directory", "Genetics"},
     {"Images Directory", "Images"},
     {"Body Data Directory", "Body Data"},
@@ -20,7 +20,7 @@ const GameFolderSpec kGameFolders[10] = {
 GameTree::GameTree(const std::filesystem::path& base, std::string name, bool writeConfig) : root_(base / name) {
     std::filesystem::create_directories(root_);
     std::string cfg = "\"Game Name\" \"" + name + "\"\n";
-    for (const GameFolderSpec& f : kGameFolders) {
+    for (const GameFolderLayout& f : kGameFolders) {
         std::filesystem::create_directories(root_ / f.folderName);
         cfg += std::string("\"") + f.configKey + "\" \"" + f.folderName + "\"\n";
     }

@@ -12,11 +12,11 @@
 namespace qv::test {
 
 // The ten folders, in machine.cfg order, with the key machine.cfg gives each and the folder name used here.
-struct GameFolderSpec {
+struct GameFolderLayout {
     const char* configKey;
     const char* folderName;
 };
-extern const GameFolderSpec kGameFolders[10];
+extern const GameFolderLayout kGameFolders[10];
 
 class GameTree {
 public:

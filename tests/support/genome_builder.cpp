@@ -26,10 +26,10 @@ GenomeBuilder& GenomeBuilder::raw(std::string_view bytes) {
 
 GenomeBuilder& GenomeBuilder::end() { return raw("gend"); }
 
-std::string genomeWithGenes(std::initializer_list<AppearanceSpec> genes, int declaredGenus) {
+std::string genomeWithGenes(std::initializer_list<AppearanceGeneFields> genes, int declaredGenus) {
     GenomeBuilder b;
     if (declaredGenus >= 0) b.genusGene(static_cast<std::uint8_t>(declaredGenus));
-    for (const AppearanceSpec& g : genes) b.appearanceGene(g.region, g.slot, g.species);
+    for (const AppearanceGeneFields& g : genes) b.appearanceGene(g.region, g.slot, g.species);
     return b.end().str();
 }
 

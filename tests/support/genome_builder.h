@@ -29,9 +29,9 @@ private:
 };
 
 // A one-gene-per-entry genome of the given appearance genes (region, slot, species), closed by "gend".
-struct AppearanceSpec {
+struct AppearanceGeneFields {
     std::uint8_t region, slot, species;
 };
-std::string genomeWithGenes(std::initializer_list<AppearanceSpec> genes, int declaredGenus = -1);
+std::string genomeWithGenes(std::initializer_list<AppearanceGeneFields> genes, int declaredGenus = -1);
 
 }  // namespace qv::test
