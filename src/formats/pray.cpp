@@ -285,10 +285,6 @@ Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::ui
     return out;
 }
 
-bool blockInflates(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize) {
-    return inflateInto(stored, storedSize, expectedSize, nullptr);
-}
-
 PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep) {
     PrayReadResult result;
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "PRAY", 4) != 0) {

@@ -65,8 +65,6 @@ std::string describeUnreadableBlocks(const PrayReadResult& result);
 
 // The decompressed bytes, or empty on any failure (ratio, size cap, zlib error, wrong length).
 Bytes inflateBlock(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize);
-// The same checks without keeping the output: true when inflateBlock would succeed.
-bool blockInflates(const std::uint8_t* stored, std::uint32_t storedSize, std::uint32_t expectedSize);
 
 std::string blockName(const PrayBlock& block);
 std::string toUtf8(std::string_view bytes);

@@ -85,10 +85,8 @@ PackageFolderFiles listPackageFolder(const fs::Path& root) {
     if (ec && files.error.empty()) files.error = ec.message();
     for (const fs::WalkEntry& entry : entries) {
         if (!isTakenPackageFile(entry, root)) continue;
-        const std::string lower = toLowerAscii(entry.path.filename().string());
-        const std::size_t dot = lower.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
-        (isAgentExtension(extension) ? files.agents : files.loose).push_back(entry.path);
+        (isAgentExtension(lowerExtension(entry.path.filename().native())) ? files.agents : files.loose)
+            .push_back(entry.path);
     }
     std::sort(files.agents.begin(), files.agents.end());
     std::sort(files.loose.begin(), files.loose.end());

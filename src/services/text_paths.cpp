@@ -63,14 +63,14 @@ std::string toUtf8(const wxString& text) {
 fs::Path toPath(const wxString& text) { return fs::Path(toUtf8(text)); }
 
 wxString toWx(std::string_view bytes) {
-    std::u32string out;
+    std::wstring out;
     out.reserve(bytes.size());
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
         const auto b0 = static_cast<unsigned char>(bytes[i]);
         if (b0 < 0x80) {
-            out += static_cast<char32_t>(b0);
+            out += static_cast<wchar_t>(b0);
             ++i;
             continue;
         }
@@ -90,7 +90,7 @@ wxString toWx(std::string_view bytes) {
             if (b0 == 0xF4) high = 0x8F;
         }
         if (length == 0) {
-            out += Replacement;
+            out += static_cast<wchar_t>(Replacement);
             ++i;
             continue;
         }
@@ -102,11 +102,11 @@ wxString toWx(std::string_view bytes) {
             c = (c << 6) | (b & 0x3F);
         }
         // A cut-off or broken sequence is one replacement for the bytes read so far.
-        out += k == length ? c : Replacement;
+        out += static_cast<wchar_t>(k == length ? c : Replacement);
         i += k;
     }
     static_assert(sizeof(wchar_t) == sizeof(char32_t), "wxString holds UTF-32 on this platform");
-    return wxString(reinterpret_cast<const wchar_t*>(out.data()), out.size());
+    return wxString(out.data(), out.size());
 }
 
 wxString pathToWx(const fs::Path& path) { return toWx(path.native()); }
