@@ -348,9 +348,14 @@ struct InstallRun {
             commitInstall(result, *writer, sourceName, backup, sourcePath, mappings);
             result.message = "The install stopped (" + reason + "). " + result.message;
         } catch (...) {
-            // The temporary copies may be all that is left of the files this install replaced.
+            // The temporary copies may be all that is left of the files this install replaced: keep
+            // them, and say where they and the backups are.
+            const fs::Path kept = writer->tempFolder();
             writer->keepTempFolder();
             result.message = "The install stopped (" + reason + ") and could not be fully rolled back.";
+            for (const fs::Path& folder : {kept, writer->backupFolder()})
+                if (!folder.empty() && fs::exists(folder))
+                    result.message += " Copies of the replaced files are kept in " + folder.string() + ".";
         }
         return std::move(result);
     }

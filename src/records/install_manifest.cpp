@@ -39,7 +39,8 @@ bool parseFileCount(std::string_view text, std::uint32_t& count) {
 
 // A manifest is a file the user can edit: its names must stay single components and its backup
 // copies inside the records root before anything acts on them.
-bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& recordsRoot, InstalledFileRecord& rec) {
+// resolvedRoot is the records root with links resolved, or empty when it could not be resolved.
+bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& resolvedRoot, InstalledFileRecord& rec) {
     rec.folderKey = std::string(f[1]);
     rec.name = std::string(f[2]);
     rec.sha1 = std::string(f[3]);
@@ -56,7 +57,10 @@ bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& record
     if (!rec.installedName.empty() && !isPlainFileName(rec.installedName)) return false;
     // Judged on resolved paths: the records reached through a link are the same records, and a
     // link inside them that points elsewhere does not count as inside.
-    return rec.backupPath.empty() || resolvesWithinFolder(recordsRoot, fs::Path(rec.backupPath));
+    if (rec.backupPath.empty()) return true;
+    std::error_code ec;
+    const fs::Path backup = fs::weaklyCanonical(fs::Path(rec.backupPath), ec);
+    return !resolvedRoot.empty() && !ec && isWithinFolder(resolvedRoot, backup);
 }
 
 void appendField(std::string& out, std::string_view value) {
@@ -100,6 +104,8 @@ fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slo
 }
 
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot) {
+    // A record read without some of its lines would lose them for good if written back.
+    if (manifest.linesDropped) return false;
     fs::Path path = manifestPath(recordsRoot, genus, slot);
     if (path.empty()) return false;
     std::error_code ec;
@@ -109,6 +115,10 @@ bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot,
 }
 
 bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec) {
+    if (manifest.linesDropped) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
     return fs::writeNewFile(path, manifestText(manifest), ec);
 }
 
@@ -131,6 +141,11 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
     std::string_view line;
     nextLine(line);
     if (line != ManifestHeader) return m;
+
+    // Resolved once here, not for every file line.
+    std::error_code rootEc;
+    fs::Path resolvedRoot = fs::weaklyCanonical(recordsRoot, rootEc);
+    if (rootEc) resolvedRoot.clear();
 
     bool haveCount = false;
     std::uint32_t expected = 0;
@@ -171,7 +186,7 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
             }
         } else if (key == "file" && f.size() >= 4) {
             InstalledFileRecord rec;
-            taken = readFileLine(f, recordsRoot, rec);
+            taken = readFileLine(f, resolvedRoot, rec);
             if (taken) m.files.push_back(std::move(rec));
         } else {
             // An unknown key, or a known one with too few fields.

@@ -47,7 +47,8 @@ inline constexpr std::string_view ManifestHeader = "Quorvane install manifest 1"
 // <recordsRoot>/manifests/<genus>-<slot>.manifest; empty when recordsRoot is empty.
 fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
 
-// True when the file is in place. Writes no message.
+// True when the file is in place. Writes no message. A manifest read with lines left out
+// (linesDropped) is refused by both writers.
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
 // Writes the manifest text into a new file at path (created exclusively, never over anything).
 bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);

@@ -333,6 +333,9 @@ bool BreedDelete::settleInstallRecord() {
                           (added == 0 ? std::string(" The breed remains installed.") : rolledBackText(added));
         return false;
     }
+    // The user's files are back in place: from here the delete only goes forward, so a throw in
+    // the record work below must not roll the staged files back over them.
+    settled_ = true;
 
     std::vector<std::string> still, gone;
     for (const InstalledFileRecord& file : ownPart.files) {

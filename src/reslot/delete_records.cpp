@@ -87,9 +87,9 @@ void updateInstallRecordsAfterDelete(const fs::Path& recordsRoot, Genus genus, s
         changed.insert(chosen->record);
     }
 
-    // A record read with lines left out is never rewritten: they would be lost with it.
+    // A record read with lines left out is never rewritten (the writer refuses it): they would be lost.
     for (const SlotKey& key : changed)
-        if (records.at(key).linesDropped || !writeManifest(records.at(key), recordsRoot, key.first, key.second))
+        if (!writeManifest(records.at(key), recordsRoot, key.first, key.second))
             failed.push_back(slotRecordLabel(key.first, key.second));
 }
 

@@ -118,7 +118,10 @@ public:
                                         " files during the undo. Breed files may remain in both slots."
                                   : " The breed is still in its original slot.";
         } catch (...) {
+            // The copies of what was not put back must outlive this undo, and the result names them.
+            undo_.holdsUnrestored = !undo_.folder.empty();
             undone_.message = " The undo could not be finished. Breed files may remain in both slots.";
+            if (undo_.holdsUnrestored) undone_.message += " The originals are kept in " + undo_.folder.string() + ".";
         }
     }
 

@@ -187,6 +187,13 @@ TEST(InstallManifest, BackupCopiesAreJudgedWhereTheyResolve) {
         m = readManifest(root, 1, 1);
         EXPECT_EQ(m.files.size(), 2u);
         EXPECT_TRUE(m.linesDropped);
+        // Written back, the record would lose the line for good: both writers refuse it.
+        const std::string stored = readBytes(real / "manifests" / "1-1.manifest");
+        EXPECT_FALSE(writeManifest(m, root, 1, 1));
+        std::error_code ec;
+        EXPECT_FALSE(writeManifestAs(m, real / "manifests" / "copy.manifest", ec));
+        EXPECT_FALSE(sfs::exists(real / "manifests" / "copy.manifest"));
+        EXPECT_EQ(readBytes(real / "manifests" / "1-1.manifest"), stored);
     }
 }
 
