@@ -114,6 +114,12 @@ private:
     }
 
     void stage(RecordMove& move) {
+        if (move.record->linesDropped && move.source == move.target) {
+            // It stays at its key either way: nothing to move, nothing to warn about.
+            move.state = Placement::Failed;
+            failMovesOnto(move.source);
+            return;
+        }
         if (move.record->linesDropped) {
             fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
                            keyLabel(move.target) +

@@ -296,6 +296,11 @@ TEST(MoveInstallRecords, ARecordWithALineLeftOutStaysAsItIs) {
     EXPECT_EQ(readManifest(root, 0, 50).source, "slot 50");
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("because some of its lines could not be read"), std::string::npos) << warnings[0];
+    // A slot mapped onto itself moves nothing, so there is nothing to warn about.
+    warnings.clear();
+    EXPECT_TRUE(moveInstallRecords(root, {norn(30, 30)}, {}, {}, nullptr, {}, warnings));
+    EXPECT_EQ(readBytes(lossy), before);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 // Swaps, rings and chains of records, with one failure at every change and then a second one at
