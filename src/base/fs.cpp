@@ -584,6 +584,12 @@ std::string changeFailureText(const Path& folder, const std::error_code& ec) {
     return folder.native() + " is not writable: " + ec.message();
 }
 
+Path refusingAncestor(const Path& folder) {
+    Path p = folder;
+    while (!p.empty() && p != p.root_path() && !qv::fs::exists(p)) p = p.parent_path();
+    return p;
+}
+
 bool remove(const Path& p, std::error_code& ec) {
     ec.clear();
     if (injected(Op::Remove, true, ec)) return false;

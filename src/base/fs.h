@@ -158,6 +158,9 @@ bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec);
 // The reason a change inside folder failed, for a message. A refusal to write there (permissions,
 // a read-only mount) names the folder and says it is not writable, so the user knows what to mend.
 std::string changeFailureText(const Path& folder, const std::error_code& ec);
+// The folder that refused when creating `folder` and its missing parents failed: the nearest of
+// them that exists.
+Path refusingAncestor(const Path& folder);
 
 // Removes a file, link or empty folder. A missing path is not an error; returns whether something went.
 bool remove(const Path& p, std::error_code& ec);

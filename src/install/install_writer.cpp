@@ -66,7 +66,7 @@ bool InstallWriter::writeFile(const fs::Path& folder, const std::string& folderK
     if (folder.empty()) return refuse(name, folderKey, "could not create the destination folder: no folder is set");
     std::error_code ec;
     fs::createDirectories(folder, ec);
-    if (ec) return refuse(name, folderKey, "could not create the destination folder: " + fs::changeFailureText(folder.parent_path(), ec));
+    if (ec) return refuse(name, folderKey, "could not create the destination folder: " + fs::changeFailureText(fs::refusingAncestor(folder), ec));
 
     const std::string actual = actualName(folder, name);
     const fs::Path target = folder / actual;

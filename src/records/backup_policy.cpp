@@ -53,7 +53,7 @@ bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestam
     } else {
         std::error_code ec;
         fs::createDirectories(policy.folder, ec);
-        if (ec) reason = fs::changeFailureText(policy.folder.parent_path(), ec);
+        if (ec) reason = fs::changeFailureText(fs::refusingAncestor(policy.folder), ec);
         for (unsigned n = 1; reason.empty(); ++n) {
             std::string name(timestamp);
             if (n > 1) {

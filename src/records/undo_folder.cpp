@@ -240,8 +240,8 @@ void putBackBackups(const std::vector<fs::Path>& backupList, const GameDirectori
         if (fs::exists(target)) continue;
         std::error_code ec;
         fs::createDirectories(gameFolder, ec);
-        // A folder that could not be made is refused by the one above it.
-        fs::Path refusing = ec ? gameFolder.parent_path() : gameFolder;
+        // A folder that could not be made is refused by the nearest one above it that exists.
+        fs::Path refusing = ec ? fs::refusingAncestor(gameFolder) : gameFolder;
         // Never over a file that appeared in the meantime.
         if (!ec) fs::copyFile(copy, target, false, ec);
         if (ec) failures.push_back({name, key, "could not be put back: " + fs::changeFailureText(refusing, ec)});

@@ -186,6 +186,10 @@ TEST(FileSystemLayer, ChangeFailuresNameAFolderThatIsNotWritable) {
     EXPECT_EQ(fs::changeFailureText(folder, full), full.message());
     EXPECT_EQ(fs::changeFailureText({}, std::make_error_code(std::errc::permission_denied)),
               std::make_error_code(std::errc::permission_denied).message());
+    // Creating missing folders fails at the nearest one that exists, not at the parent of the last.
+    TempDir dir;
+    EXPECT_EQ(fs::refusingAncestor(dir / "Zoë & Co" / "Backups" / "2026"), dir.path());
+    EXPECT_EQ(fs::refusingAncestor(dir.path()), dir.path());
 }
 
 TEST(FileSystemLayer, CopyRefusesOrReplacesALinkButNeverWritesThroughIt) {
