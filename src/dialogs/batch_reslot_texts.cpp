@@ -101,15 +101,15 @@ std::string batchProgressText(const std::string& label, std::size_t position, st
 }
 
 void BatchRunTally::add(const std::string& slotCode, const ReslotResult& result) {
-    for (const FileFailure& f : result.failures)
-        failureLines.push_back(slotCode + ": could not move " + f.name + " (" + folderLabelOfKey(f.folder) +
-                               "): " + f.message);
+    for (FileFailure f : result.failures) {
+        f.folder = folderLabelOfKey(f.folder);
+        failureLines.push_back(slotCode + ": could not move " + failureLine(f));
+    }
     for (const std::string& warning : result.warnings) warningLines.push_back(slotCode + ": " + warning);
     if (result.success) {
         ++succeeded;
         // A genome that two breeds' reslots both changed is one updated genome.
         for (const fs::Path& path : result.updatedGenomeFiles) genomeFiles.insert(path.lexically_normal());
-        genomes = genomeFiles.size();
         files += result.filesMoved;
         agents += result.agentFilesUpdated;
         worldCreatures += result.worldCreaturesUpdated;
@@ -123,16 +123,16 @@ std::string batchIncompleteText(const BatchRunTally& tally, std::size_t jobCount
     std::string text = "Reslotted " + countText(tally.succeeded) + " of " + breedCount(jobCount) + ".\n" +
                        countText(tally.failed) + " failed:\n" + cappedList(tally.failureLines) + "\n";
     if (!tally.warningLines.empty()) {
-        text += "\n\nWarnings:\n";
-        for (const std::string& line : tally.warningLines) text += "- " + line + "\n";
+        text += "\n\nWarnings:" + cappedList(tally.warningLines) + "\n";
     }
     return text;
 }
 
 std::string batchCompleteText(const BatchRunTally& tally) {
-    std::string text =
-        "Reslotted " + breedCount(tally.succeeded) + ".\n\nGenomes updated: " + std::to_string(tally.genomes) +
-        "\nFiles renamed: " + std::to_string(tally.files) + "\nAgents updated: " + std::to_string(tally.agents);
+    std::string text = "Reslotted " + breedCount(tally.succeeded) +
+                       ".\n\nGenomes updated: " + std::to_string(tally.genomeFiles.size()) +
+                       "\nFiles renamed: " + std::to_string(tally.files) +
+                       "\nAgents updated: " + std::to_string(tally.agents);
     if (tally.worldCreatures != 0)
         text += "\nCreatures updated in saved worlds: " + std::to_string(tally.worldCreatures);
     return text;

@@ -54,13 +54,12 @@ std::string batchProgressText(const std::string& label, std::size_t position, st
 struct BatchRunTally {
     std::size_t succeeded = 0;
     std::size_t failed = 0;
-    std::uint64_t genomes = 0;
     std::uint64_t files = 0;
     std::uint64_t agents = 0;
     std::uint64_t worldCreatures = 0;
     std::vector<std::string> failureLines;
     std::vector<std::string> warningLines;
-    std::set<fs::Path> genomeFiles;  // what genomes counts
+    std::set<fs::Path> genomeFiles;  // each updated genome once
 
     // slotCode labels every line, so that a line never depends on a breed name.
     void add(const std::string& slotCode, const ReslotResult& result);

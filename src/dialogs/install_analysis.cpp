@@ -140,9 +140,6 @@ void analysePray(PackageScan& scan, const fs::Path& source) {
     checkSlots(scan, facts);
 }
 
-// The files the folder install takes; anything else would be listed here but never installed.
-bool installerTakes(const fs::WalkEntry& entry, const fs::Path& root) { return isTakenPackageFile(entry, root); }
-
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
                           const VariantSelection& selection) {
     const std::string name = entry.path.filename().string();
@@ -183,8 +180,9 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
 
     GenomeFacts facts;
     bool taken = false, linkSkipped = false;
+    // Only the files the folder install takes; anything else would be listed here but never installed.
     for (const fs::WalkEntry& entry : entries) {
-        if (!installerTakes(entry, root)) {
+        if (!isTakenPackageFile(entry, root)) {
             linkSkipped = linkSkipped || (entry.type != fs::FileType::directory && entry.type != fs::FileType::regular &&
                                           !resolvesWithinFolder(root, entry.path));
             continue;

@@ -158,6 +158,9 @@ TEST_F(MainWindowTest, ConfiguredTreeShowsTheGrid) {
     EXPECT_TRUE(test::waitFor([panel] { return !panel->IsAnimating(); }, 2000));
     EXPECT_EQ(panel->ResultCells()[0].currentX, 10.0f);
     EXPECT_EQ(panel->ResultCells()[0].currentY, 30.0f);
+    panel->GridChanged();  // nothing moved: no new animation
+    EXPECT_FALSE(panel->IsAnimating());
+    EXPECT_EQ(panel->ResultCells()[0].currentX, 10.0f);
 
     wxMouseEvent click(wxEVT_LEFT_DCLICK);
     frame->OnStatusBarDoubleClick(click);

@@ -129,6 +129,9 @@ TEST(BatchReslotTexts, ReportOfARunWithAFailedBreed) {
     BatchRunTally lost;
     lost.add("6E (110)", reslotOutcome(false, {}, 0, 0, 0, {}, {}, "gone"));
     EXPECT_EQ(batchIncompleteText(lost, 1), "Reslotted 0 of 1 breed.\n1 failed:\n\n- 6E (110): gone\n");
+    // A run that warns about many files still fits on the screen.
+    lost.add("78 (120)", reslotOutcome(true, {}, 0, 0, 0, {}, std::vector<std::string>(12, "Gen & Götter")));
+    EXPECT_TRUE(batchIncompleteText(lost, 2).ends_with("\n- 78 (120): Gen & Götter\n... and 2 more\n"));
 }
 
 TEST_F(BatchReslotTest, PreviewListsBreedsTheirSlotsAndFiles) {

@@ -140,7 +140,19 @@ void SlotGridPanel::LayOutMatches() {
         cell.targetY = static_cast<float>(target.y);
         cells.push_back(cell);
     }
+    // A grid change that moves no match (a rename of a linked breed) repaints once, without an animation.
+    const bool sameMatches = std::equal(cells.begin(), cells.end(), m_cells.begin(), m_cells.end(),
+                                        [](const AnimatedCell& a, const AnimatedCell& b) { return a.slot == b.slot; });
+    const bool anyMoves = std::any_of(cells.begin(), cells.end(), [](const AnimatedCell& c) {
+        return c.startX != c.targetX || c.startY != c.targetY;
+    });
     m_cells = std::move(cells);
+    if (sameMatches && !anyMoves) {
+        m_animTimer.Stop();
+        m_animating = false;
+        Refresh();
+        return;
+    }
     m_animStart = std::chrono::steady_clock::now();
     m_animating = true;
     if (!m_animTimer.IsRunning()) m_animTimer.Start(16, wxTIMER_CONTINUOUS);

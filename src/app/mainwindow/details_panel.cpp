@@ -103,7 +103,7 @@ DetailsPanel::DetailsPanel(wxWindow* parent, MainFrame* frame)
         buttonWidth = std::max(buttonWidth, button->GetBestSize().GetWidth());
     {
         const wxString label = m_reslotButton->GetLabel();
-        m_reslotButton->SetLabel("Reslot 255 Breeds...");
+        m_reslotButton->SetLabel(reslotButtonLabel(255));
         buttonWidth = std::max(buttonWidth, m_reslotButton->GetBestSize().GetWidth());
         m_reslotButton->SetLabel(label);
     }
