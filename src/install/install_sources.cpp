@@ -63,7 +63,7 @@ private:
 };
 
 // Sees every text the ZIP reader converts, entry names among them, before the reader drops their
-// leading separators: an absolute name is refused rather than taken as a relative one.
+// leading separators: an issue about an absolute name names it as the archive gave it.
 class EntryNameWatch : public wxMBConv {
 public:
     explicit EntryNameWatch(const wxMBConv& inner) : inner_(inner) {}
@@ -102,13 +102,13 @@ void addIssue(std::vector<SourceIssue>& issues, std::string message, bool requir
 
 enum class EntryName { Usable, Unsupported, Outside };
 
-// The relative path an entry name stands for. An absolute name, a drive letter or a ".." part
-// would put the file outside the folder it is extracted into, and is refused rather than mended.
+// The relative path an entry name stands for. Leading separators give empty parts, so an absolute
+// name becomes the same path inside the folder; a drive letter or a ".." part would put the file
+// outside it, and is refused rather than mended.
 EntryName entryPath(const std::string& name, fs::Path& rel) {
     std::string text = name;
     std::replace(text.begin(), text.end(), '\\', '/');
     rel.clear();
-    if (text.starts_with('/')) return EntryName::Outside;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = std::min(text.find('/', start), text.size());
@@ -174,7 +174,7 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const std::str
     const std::string name = absoluteName.empty() ? toUtf8(entry.GetName(wxPATH_NATIVE)) : absoluteName;
     if (name.starts_with("__MACOSX/") || name.ends_with(".DS_Store")) return;
     fs::Path rel;
-    switch (absoluteName.empty() ? entryPath(name, rel) : EntryName::Outside) {
+    switch (entryPath(name, rel)) {
         case EntryName::Usable:
             break;
         case EntryName::Outside:

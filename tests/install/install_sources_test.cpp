@@ -97,6 +97,9 @@ TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
                                  {"dir\\sub\\readme.txt", "back"},
                                  {"./a/./b.c16", "dots"},
                                  {"/abs/a.c16", "abs"},
+                                 {"\\abs\\b.att", "abs"},
+                                 {"//abs//c.gen", "abs"},
+                                 {"/../d.gen", "up"},
                                  {".../..x", "names"},
                                  {std::string("nul.txt\0/../../x.c16", 20), "nul"},
                                  test::zipLink("link.c16", "/etc/passwd"),
@@ -112,12 +115,16 @@ TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
                                     "..\\..\\c.att" + outside + " [required]",
                                     "C:\\dir\\a.att" + outside + " [required]",
                                     "C:/dir/b.txt" + outside,
-                                    "/abs/a.c16" + outside + " [required]",
+                                    "/../d.gen" + outside + " [required]",
                                 }));
     EXPECT_EQ(filesBelow(t.path()), (std::map<std::string, std::string>{
                                         {"in.zip", readBytes(t / "in.zip")},
                                         {"out/dir/sub/readme.txt", "back"},
                                         {"out/a/b.c16", "dots"},
+                                        // An absolute name is the same path inside the folder.
+                                        {"out/abs/a.c16", "abs"},
+                                        {"out/abs/b.att", "abs"},
+                                        {"out/abs/c.gen", "abs"},
                                         {"out/.../..x", "names"},
                                         {"out/nul.txt", "nul"},
                                         {"out/link.c16", "/etc/passwd"},  // a plain file, never a link
@@ -146,7 +153,6 @@ TEST(ExtractZip, NeverWritesThroughALinkInTheDestination) {
 
 TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
     const std::string big(100000, 'z');
-    const std::string outside = " (the path leads outside the folder it is extracted into) [required]";
     struct Case {
         const char* what;
         ZipEntry entry;
@@ -201,12 +207,6 @@ TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
          "long.gen (archive entry is damaged) [required]"},
         {"declared size 0 with data", {"zero.c16", "abc", true, 0}, ExtractionBudget::kTotalBytes, std::nullopt,
          "zero.c16 (archive entry is damaged) [required]"},
-        {"an absolute name", {"/abs/a.c16", "abs"}, ExtractionBudget::kTotalBytes, std::nullopt, "/abs/a.c16" + outside},
-        {"an absolute name with backslashes",
-         {"\\abs\\b.att", "abs"},
-         ExtractionBudget::kTotalBytes,
-         std::nullopt,
-         "\\abs\\b.att" + outside},
     };
     for (const Case& c : cases) {
         TempDir t;
