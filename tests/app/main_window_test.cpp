@@ -218,32 +218,118 @@ TEST_F(MainWindowTest, ScanErrorIsReportedNotFatal) {
     EXPECT_EQ(statusField(frame, 2), "Backup: On");
 }
 
+// Lines naming a game's three folders as Docking Station's auxiliary game n, with its name when given.
+std::string auxiliaryEntry(int n, const test::GameTree& game, const std::string& name = {}, const char* tail = "") {
+    const std::string key = "\"Auxiliary " + std::to_string(n) + " ";
+    std::string text = key + "Genetics Directory\" \"" + game.genetics().string() + tail + "\"\n" + key +
+                       "Images Directory\" \"" + game.images().string() + tail + "\"\n" + key +
+                       "Body Data Directory\" \"" + game.bodyData().string() + tail + "\"\n";
+    if (!name.empty()) text += "\"Win32 Auxiliary Game Name " + std::to_string(n) + "\" \"" + name + "\"\n";
+    return text;
+}
+
+TEST_F(MainWindowTest, CreaturesThreeFolders) {
+    MainFrame* frame = start();
+    enum class Setting { None, NoConfig, FolderAbove, Gone, Unreadable };
+    enum class Used { Nothing, DsOwn, C3 };
+    struct Case {
+        const char* what;
+        Setting setting;
+        bool dsOwnFirst;     // auxiliary entry 1 names Docking Station's own folders, without a name
+        int c3Entry;         // the entry number naming the Creatures 3 folders, 0 for none
+        std::string c3Name;  // its name
+        Used used;
+    } cases[] = {
+        {"a setting without machine.cfg, the entry named in another case", Setting::NoConfig, true, 2, "CREATURES 3",
+         Used::C3},
+        {"a setting without machine.cfg, no entry", Setting::NoConfig, false, 0, "", Used::Nothing},
+        {"the folder above the game, Docking Station's own data first", Setting::FolderAbove, true, 2, "", Used::C3},
+        {"a setting whose folder is gone", Setting::Gone, false, 3, "Creatures 3", Used::C3},
+        {"a setting whose folder is gone, no entry", Setting::Gone, false, 0, "", Used::Nothing},
+        {"a machine.cfg that cannot be read", Setting::Unreadable, false, 2, "creatures 3", Used::C3},
+        {"no setting, unnamed entries", Setting::None, true, 2, "", Used::DsOwn},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path base = games / ("case " + std::to_string(++n));
+        test::GameTree ds(base);
+        const std::filesystem::path above = base / "Old & \xC3\x9C" "ber";
+        test::GameTree c3(above, "Creatures 3", false);
+        if (c.dsOwnFirst) ds.appendConfig(auxiliaryEntry(1, ds));
+        if (c.c3Entry) ds.appendConfig(auxiliaryEntry(c.c3Entry, c3, c.c3Name, "/"));
+        const std::filesystem::path empty = base / "Empty C3", unreadable = base / "Broken C3";
+        std::filesystem::create_directories(empty);
+        test::writeBytes(unreadable / "machine.cfg", "");
+        const std::string parseError = parseMachineConfig(unreadable / "machine.cfg").error;
+        ASSERT_FALSE(parseError.empty());
+
+        std::filesystem::path setting;
+        if (c.setting == Setting::NoConfig) setting = empty;
+        if (c.setting == Setting::FolderAbove) setting = above;
+        if (c.setting == Setting::Gone) setting = base / "Removed";
+        if (c.setting == Setting::Unreadable) setting = unreadable;
+        AppSettings::instance().dsDirectory = ds.root();
+        AppSettings::instance().c3Directory = setting;
+        DialogRecorder::instance().reset();
+        EXPECT_TRUE(frame->LoadGameDirectories());
+
+        const std::string entry = "auxiliary game " + std::to_string(c.c3Entry) +
+                                  (c.c3Name.empty() ? std::string() : " \"" + c.c3Name + "\"");
+        const std::string instead = "The Creatures 3 folders named in Docking Station's machine.cfg (" + entry +
+                                    ") are used instead:\n\n" + c3.root().string();
+        std::string warning;
+        switch (c.setting) {
+            case Setting::None:
+                break;
+            case Setting::NoConfig:
+                warning = c.c3Entry ? "Creatures 3 machine.cfg was not found in this folder:\n\n" + setting.string() +
+                                          "\n\n" + instead
+                                    : "Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" +
+                                          setting.string();
+                break;
+            case Setting::FolderAbove:
+                warning = "Creatures 3 machine.cfg was not found in this folder:\n\n" + setting.string() + "\n\n" +
+                          instead;
+                break;
+            case Setting::Gone:
+                warning = c.c3Entry ? "The Creatures 3 folder was not found:\n\n" + setting.string() + "\n\n" + instead
+                                    : "The Creatures 3 folder was not found. Creatures 3 will be unavailable.\n\n" +
+                                          setting.string();
+                break;
+            case Setting::Unreadable:
+                warning = "Creatures 3 machine.cfg could not be read: " + parseError + "\n\n" + instead;
+                break;
+        }
+        // Said once, as a warning without a parent; nothing at all when there is nothing to say.
+        const auto& shown = DialogRecorder::instance().messages;
+        if (warning.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].caption, "Configuration Warning");
+            EXPECT_EQ(shown[0].text, wxString::FromUTF8(warning));
+            EXPECT_TRUE(shown[0].style & wxICON_WARNING);
+        }
+        const std::filesystem::path genetics = c.used == Used::C3      ? c3.genetics() / ""
+                                               : c.used == Used::DsOwn ? ds.genetics()
+                                                                       : std::filesystem::path();
+        EXPECT_EQ(frame->m_c3Dirs.genetics, genetics);
+        EXPECT_EQ(frame->m_c3Dirs.bodyData.empty(), genetics.empty());
+    }
+
+    // The status bar names the game folder of the Creatures 3 entry, not its Genetics folder.
+    frame->ScanBreeds();
+    EXPECT_TRUE(scannedWithC3);
+    EXPECT_EQ(statusField(frame, 1), "C3: " + (games / "case 7" / "Docking Station").string());
+}
+
 TEST_F(MainWindowTest, GameFolderMessages) {
     test::GameTree ds(games.path());
     test::GameTree c3(games.path(), "Creatures 3");
-    const std::filesystem::path noConfig = games / "Empty C3";
-    std::filesystem::create_directories(noConfig);
-    // Folder values written with a trailing "/", as machine.cfg files often have them.
-    ds.appendConfig("\"Auxiliary 2 Genetics Directory\" \"" + c3.genetics().string() + "/\"\n\"Auxiliary 2 Images Directory\" \"" +
-                    c3.images().string() + "/\"\n\"Auxiliary 2 Body Data Directory\" \"" + c3.bodyData().string() +
-                    "/\"\n\"Win32 Auxiliary Game Name 2\" \"CREATURES 3\"\n");
-    writeConfig("[Directories]\nDS=" + ds.root().string() + "\nC3=" + noConfig.string() + "\n");
+    ds.appendConfig(auxiliaryEntry(2, c3, "CREATURES 3", "/"));
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
     MainFrame* frame = start();
-    ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
-    EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Configuration Warning");
-    EXPECT_EQ(DialogRecorder::instance().messages[0].text,
-              "Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" + noConfig.string());
-    // As the warning says: no Creatures 3 folders at all, not the auxiliary entry's.
-    EXPECT_TRUE(frame->m_c3Dirs.genetics.empty());
-    EXPECT_FALSE(scannedWithC3);
-    EXPECT_EQ(statusField(frame, 1), "C3: Not found");
-
-    // Without the setting the auxiliary entry serves, and the status names the game folder, not
-    // its Genetics folder.
-    AppSettings::instance().c3Directory.clear();
-    DialogRecorder::instance().reset();
-    EXPECT_TRUE(frame->LoadGameDirectories());
-    frame->ScanBreeds();
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());
     EXPECT_TRUE(scannedWithC3);
     EXPECT_EQ(statusField(frame, 1), "C3: " + c3.root().string());

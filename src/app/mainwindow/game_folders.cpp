@@ -2,6 +2,8 @@
 #include <wx/msgdlg.h>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/mainwindow/status_texts.h"
+#include "base/paths.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
 #include "base/text.h"
@@ -10,20 +12,74 @@ namespace qv {
 
 namespace {
 
-// The Creatures 3 entry among Docking Station's auxiliary games: one named "Creatures 3", else
-// the first that names the three folders.
-const GameDirectories* auxiliaryCreatures3(const MachineConfig& parsed) {
-    for (const auto& [number, dirs] : parsed.auxiliaryDirectories) {
-        if (!MainFrame::NamesRequiredFolders(dirs)) continue;
-        const auto name = parsed.auxiliaryGameNames.find(number);
-        if (name != parsed.auxiliaryGameNames.end() && equalsIgnoringAsciiCase(name->second, "Creatures 3")) {
-            return &dirs;
+struct AuxiliaryGame {
+    int number = 0;
+    const GameDirectories* dirs = nullptr;
+    std::string name;  // empty when the entry has no name
+};
+
+bool namedCreatures3(const MachineConfig& parsed, int number) {
+    const auto name = parsed.auxiliaryGameNames.find(number);
+    return name != parsed.auxiliaryGameNames.end() && equalsIgnoringAsciiCase(name->second, "Creatures 3");
+}
+
+bool liesInside(const fs::Path& folder, const GameDirectories& dirs) {
+    return resolvesWithinFolder(folder, dirs.genetics) && resolvesWithinFolder(folder, dirs.images) &&
+           resolvesWithinFolder(folder, dirs.bodyData);
+}
+
+// The Creatures 3 entry among Docking Station's auxiliary games: one named "Creatures 3", else the
+// first that names the three folders. An entry inside the folder the setting names comes first:
+// that setting then points at the game, only not at the folder holding its machine.cfg.
+AuxiliaryGame auxiliaryCreatures3(const MachineConfig& parsed, const fs::Path& settingFolder) {
+    for (const bool inside : {true, false}) {
+        if (inside && settingFolder.empty()) continue;
+        for (const bool byName : {true, false}) {
+            for (const auto& [number, dirs] : parsed.auxiliaryDirectories) {
+                if (!MainFrame::NamesRequiredFolders(dirs)) continue;
+                if (byName && !namedCreatures3(parsed, number)) continue;
+                if (inside && !liesInside(settingFolder, dirs)) continue;
+                const auto name = parsed.auxiliaryGameNames.find(number);
+                return {number, &dirs, name == parsed.auxiliaryGameNames.end() ? std::string() : name->second};
+            }
         }
     }
-    for (const auto& [number, dirs] : parsed.auxiliaryDirectories) {
-        if (MainFrame::NamesRequiredFolders(dirs)) return &dirs;
+    return {};
+}
+
+// Where Creatures 3's folders come from when the setting gave none.
+wxString creatures3Instead(const AuxiliaryGame& aux) {
+    wxString entry = wxString::Format("auxiliary game %d", aux.number);
+    if (!aux.name.empty()) entry += " \"" + toWx(aux.name) + "\"";
+    return "The Creatures 3 folders named in Docking Station's machine.cfg (" + entry + ") are used instead:\n\n" +
+           pathToWx(gameFolderOfGenetics(aux.dirs->genetics));
+}
+
+enum class SettingProblem { None, FolderGone, NoConfig, ConfigUnreadable };
+
+// The one warning about a Creatures 3 setting that gave no game: "will be unavailable" only when
+// nothing stands in for it.
+wxString settingProblemText(SettingProblem problem, const fs::Path& folder, const std::string& error,
+                            const AuxiliaryGame& aux) {
+    const wxString path = pathToWx(folder);
+    if (!aux.dirs) {
+        switch (problem) {
+            case SettingProblem::FolderGone:
+                return "The Creatures 3 folder was not found. Creatures 3 will be unavailable.\n\n" + path;
+            case SettingProblem::NoConfig:
+                return "Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" + path;
+            default:
+                return "Creatures 3 machine.cfg could not be read. Creatures 3 will be unavailable: " + toWx(error);
+        }
     }
-    return nullptr;
+    switch (problem) {
+        case SettingProblem::FolderGone:
+            return "The Creatures 3 folder was not found:\n\n" + path + "\n\n" + creatures3Instead(aux);
+        case SettingProblem::NoConfig:
+            return "Creatures 3 machine.cfg was not found in this folder:\n\n" + path + "\n\n" + creatures3Instead(aux);
+        default:
+            return "Creatures 3 machine.cfg could not be read: " + toWx(error) + "\n\n" + creatures3Instead(aux);
+    }
 }
 
 const wxString perUserText =
@@ -59,29 +115,33 @@ bool MainFrame::LoadGameDirectories() {
     m_dsDirs = parsed.directories;
     m_c3Dirs = GameDirectories{};
 
-    // A Creatures 3 folder setting that names no usable game leaves Creatures 3 out, as its
-    // warning says, rather than falling back on Docking Station's entries.
-    bool c3FromSetting = false;
-    if (!s.c3Directory.empty() && fs::exists(s.c3Directory)) {
-        c3FromSetting = true;
+    // A Creatures 3 setting that gives no game falls back on Docking Station's entries, and the
+    // warning says what is used instead.
+    SettingProblem problem = SettingProblem::None;
+    std::string c3Error;
+    const bool settingThere = !s.c3Directory.empty() && fs::exists(s.c3Directory);
+    if (settingThere) {
         const fs::Path c3cfg = machineConfigPath(s.c3Directory);
         if (c3cfg.empty()) {
-            wxMessageBox("Creatures 3 machine.cfg was not found. Creatures 3 will be unavailable.\n\n" +
-                             pathToWx(s.c3Directory),
-                         "Configuration Warning", wxOK | wxICON_WARNING);
+            problem = SettingProblem::NoConfig;
         } else {
             const MachineConfig c3 = parseMachineConfig(c3cfg);
             if (c3.ok) {
                 m_c3Dirs = c3.directories;
             } else {
-                wxMessageBox("Creatures 3 machine.cfg could not be read. Creatures 3 will be unavailable: " +
-                                 toWx(c3.error),
-                             "Configuration Warning", wxOK | wxICON_WARNING);
+                problem = SettingProblem::ConfigUnreadable;
+                c3Error = c3.error;
             }
         }
+    } else if (!s.c3Directory.empty()) {
+        problem = SettingProblem::FolderGone;
     }
-    if (!c3FromSetting) {
-        if (const GameDirectories* aux = auxiliaryCreatures3(parsed)) m_c3Dirs = *aux;
+    if (s.c3Directory.empty() || problem != SettingProblem::None) {
+        const AuxiliaryGame aux = auxiliaryCreatures3(parsed, settingThere ? s.c3Directory : fs::Path());
+        if (aux.dirs) m_c3Dirs = *aux.dirs;
+        if (problem != SettingProblem::None)
+            wxMessageBox(settingProblemText(problem, s.c3Directory, c3Error, aux), "Configuration Warning",
+                         wxOK | wxICON_WARNING);
     }
 
     DefaultWorldsFolder(m_dsDirs, s.dsDirectory);
