@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,7 +72,12 @@ std::vector<T> checkedRows(const wxCheckListBox* list, const std::vector<T>& row
     return chosen;
 }
 
-bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, ConfirmDeleteChoices& choices) {
+void refuse(const std::string& text) { wxMessageBox(toWx(text), "Error", wxOK | wxICON_ERROR, nullptr); }
+
+// refusalFor: why the chosen linked slots cannot be deleted (empty when they can); it is said
+// while the dialog stays open with the user's choices.
+bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, ConfirmDeleteChoices& choices,
+                   const std::function<std::string(const std::vector<UninstallLinkedSlot>&)>& refusalFor) {
     const DeletePlan& plan = content.plan;
     wxDialog dialog(parent, wxID_ANY, "Confirm Delete", wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
@@ -164,7 +170,15 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     }
 
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(&dialog, wxID_OK, "Delete"));
+    auto* deleteButton = new wxButton(&dialog, wxID_OK, "Delete");
+    deleteButton->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        const std::string refusal = refusalFor(checkedRows(linkedList, plan.linkedSlots));
+        if (refusal.empty())
+            event.Skip();
+        else
+            refuse(refusal);
+    });
+    buttons->AddButton(deleteButton);
     buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
     buttons->Realize();
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
@@ -240,8 +254,18 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
     content.plan = BreedReslotter::planDelete(genus, slot, ds, c3, recordsRoot, grid);
     content.backupEnabled = backup.enabled;
 
+    // Said before the user is asked, not after the delete refused.
+    if (!content.plan.refusal.empty()) {
+        refuse(content.plan.refusal);
+        return {};
+    }
+    auto refusalFor = [&](const std::vector<UninstallLinkedSlot>& linked) {
+        std::vector<SlotKey> keys;
+        for (const UninstallLinkedSlot& slotChosen : linked) keys.emplace_back(slotChosen.genus, slotChosen.slot);
+        return deleteRecordsRefusal(recordsRoot, keys);
+    };
     ConfirmDeleteChoices choices;
-    if (!confirmDelete(parent, content, choices)) return {};
+    if (!confirmDelete(parent, content, choices, refusalFor)) return {};
 
     std::vector<SlotKey> scanSlots{{genus, slot}};
     for (const UninstallLinkedSlot& linked : choices.linkedSlots) scanSlots.emplace_back(linked.genus, linked.slot);

@@ -84,6 +84,12 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
     const GameDirectories& ds = m_mainFrame->m_dsDirs;
     SlotGrid& grid = m_mainFrame->m_slotGrid;
+    // Said before the user is asked about My Agents, not after the install refused.
+    if (std::string refusal = unreadableRecordRefusal(backup, mappings); !refusal.empty()) {
+        InstallResult refused;
+        refused.message = std::move(refusal);
+        return refuse(agentOnly ? agentOnlyFailedText(refused) : installFailedText(refused));
+    }
     const MyAgentsConflict conflict = m_isPray ? checkMyAgentsConflict(m_sourcePath, ds, grid, mappings, backup)
                                                : checkMyAgentsConflicts(m_workFolder, ds, grid, mappings, backup);
     if (conflict.exists) {

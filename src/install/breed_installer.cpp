@@ -279,6 +279,11 @@ bool refuseSameAgentNames(InstallResult& result, const std::vector<fs::Path>& ag
 
 }  // namespace
 
+std::string unreadableRecordRefusal(const BackupPolicy& backup, const std::vector<GenusSlotMapping>& mappings) {
+    InstallResult result;
+    return refuseUnreadableRecord(result, backup, mappings) ? result.message : std::string();
+}
+
 void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, const fs::Path& agentPath,
                          const VariantSelection& selection, std::vector<std::string>& warnings) {
     if (selection.locationsByName.empty()) return;

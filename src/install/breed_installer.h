@@ -41,6 +41,11 @@ public:
                                           const std::vector<GenusSlotMapping>& mappings);
 };
 
+// The refusal every install makes when the install record at the primary target slot is there but
+// cannot be read (the message the installers give); empty when there is none. The dialog asks it
+// before it asks the user anything.
+std::string unreadableRecordRefusal(const BackupPolicy& backup, const std::vector<GenusSlotMapping>& mappings);
+
 // Gives the agent's FILE blocks the data of the version the user chose elsewhere in the package
 // (root), unless the agent's own copy (at agentPath) is the chosen one. A chosen copy that cannot
 // be read leaves the block as it is, with a warning.

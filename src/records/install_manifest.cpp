@@ -1,5 +1,7 @@
 #include "records/install_manifest.h"
 
+#include <algorithm>
+
 #include "base/decimal_pair.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -37,10 +39,48 @@ bool parseFileCount(std::string_view text, std::uint32_t& count) {
     return true;
 }
 
-// A manifest is a file the user can edit: its names must stay single components and its backup
-// copies inside the records root before anything acts on them.
-// resolvedRoot is the records root with links resolved, or empty when it could not be resolved.
-bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& resolvedRoot, InstalledFileRecord& rec) {
+// "%Y-%m-%d_%H-%M-%S", with "-<n>" after it when that folder was taken: the name of an
+// operation's own backup folder.
+bool isBackupStamp(std::string_view name) {
+    constexpr std::string_view shape = "0000-00-00_00-00-00";
+    if (name.size() < shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (shape[i] == '0' ? !digit : name[i] != shape[i]) return false;
+    }
+    const std::string_view rest = name.substr(shape.size());
+    if (rest.empty()) return true;
+    if (rest.size() < 2 || rest[0] != '-') return false;
+    return std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A stored copy outside the records folder, looked for at the same place below it: the install's
+// backup folder and what follows it. The user may move the whole folder, and the records with it.
+fs::Path movedBackupCopy(const fs::Path& stored, const fs::Path& recordsRoot, const fs::Path& resolvedRoot) {
+    if (resolvedRoot.empty()) return {};
+    std::vector<std::string> parts;
+    for (const fs::Path& part : stored.relative_path())
+        if (!part.empty()) parts.push_back(part.string());
+    std::size_t stamp = parts.size();
+    while (stamp > 0 && !isBackupStamp(parts[stamp - 1])) --stamp;
+    if (stamp == 0 || stamp == parts.size()) return {};
+    fs::Path candidate = recordsRoot;
+    for (std::size_t i = stamp - 1; i < parts.size(); ++i) {
+        if (!isPlainFileName(parts[i])) return {};
+        candidate /= parts[i];
+    }
+    std::error_code ec;
+    const fs::Path resolved = fs::weaklyCanonical(candidate, ec);
+    if (ec || !isWithinFolder(resolvedRoot, resolved)) return {};
+    const bool there = fs::status(candidate, ec).isRegular();
+    return there && !ec ? candidate : fs::Path();
+}
+
+// A manifest is a file the user can edit: nothing may act on a name that is not a single component
+// (false: the line is kept as it is and nothing else), and a backup copy is read only inside the
+// records root. resolvedRoot is the records root with links resolved, or empty when it could not be.
+bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& recordsRoot, const fs::Path& resolvedRoot,
+                  InstalledFileRecord& rec) {
     rec.folderKey = std::string(f[1]);
     rec.name = std::string(f[2]);
     rec.sha1 = std::string(f[3]);
@@ -55,12 +95,19 @@ bool readFileLine(const std::vector<std::string_view>& f, const fs::Path& resolv
     }
     if (!isPlainFileName(rec.name)) return false;
     if (!rec.installedName.empty() && !isPlainFileName(rec.installedName)) return false;
+    if (rec.backupPath.empty()) return true;
     // Judged on resolved paths: the records reached through a link are the same records, and a
     // link inside them that points elsewhere does not count as inside.
-    if (rec.backupPath.empty()) return true;
     std::error_code ec;
     const fs::Path backup = fs::weaklyCanonical(fs::Path(rec.backupPath), ec);
-    return !resolvedRoot.empty() && !ec && isWithinFolder(resolvedRoot, backup);
+    if (!resolvedRoot.empty() && !ec && isWithinFolder(resolvedRoot, backup)) return true;
+    const fs::Path moved = movedBackupCopy(fs::Path(rec.backupPath), recordsRoot, resolvedRoot);
+    if (!moved.empty())
+        rec.backupFoundAt = moved.string();
+    else
+        rec.backupUnusable = "its backup copy " + rec.backupPath + " lies outside the install-record folder " +
+                             recordsRoot.string() + ", and no copy was found at the same place inside it";
+    return true;
 }
 
 void appendField(std::string& out, std::string_view value) {
@@ -76,7 +123,7 @@ std::string manifestText(const InstallManifest& m) {
     appendField(out, m.source);
     out += "\ninstalled";
     appendField(out, m.installed);
-    out += "\nfilecount\t" + std::to_string(m.files.size()) + '\n';
+    out += "\nfilecount\t" + std::to_string(m.files.size() + m.keptFileLines.size()) + '\n';
     if (m.hasPrimary) out += "primary\t" + std::to_string(m.primaryGenus) + '\t' + std::to_string(m.primarySlot) + '\n';
     for (const SlotKey& s : m.slots) out += "slot\t" + std::to_string(s.first) + '\t' + std::to_string(s.second) + '\n';
     for (const GenusSlotMapping& g : m.mappings)
@@ -93,6 +140,7 @@ std::string manifestText(const InstallManifest& m) {
         appendField(out, f.installedName);
         out += '\n';
     }
+    for (const std::string& line : m.keptFileLines) out += line + '\n';
     return out;
 }
 
@@ -103,9 +151,12 @@ fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slo
     return recordsRoot / "manifests" / (std::to_string(genus) + "-" + std::to_string(slot) + ".manifest");
 }
 
+fs::Path usableBackupCopy(const InstalledFileRecord& record) {
+    if (record.backupPath.empty() || !record.backupUnusable.empty()) return {};
+    return fs::Path(record.backupFoundAt.empty() ? record.backupPath : record.backupFoundAt);
+}
+
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot) {
-    // A record read without some of its lines would lose them for good if written back.
-    if (manifest.linesDropped) return false;
     fs::Path path = manifestPath(recordsRoot, genus, slot);
     if (path.empty()) return false;
     std::error_code ec;
@@ -115,10 +166,6 @@ bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot,
 }
 
 bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec) {
-    if (manifest.linesDropped) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
     return fs::writeNewFile(path, manifestText(manifest), ec);
 }
 
@@ -149,10 +196,9 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
 
     bool haveCount = false;
     std::uint32_t expected = 0;
+    // Lines with keys it does not know, too few fields or numbers out of range are passed over.
     while (nextLine(line)) {
         if (line.empty()) continue;
-        // Only lines the writer would write again from the record count as taken in.
-        bool taken = true;
         std::vector<std::string_view> f = splitTabs(line);
         const std::string_view key = f[0];
         if (key == "filecount") {
@@ -164,38 +210,34 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
         } else if ((key == "primary" || key == "slot") && f.size() >= 3) {
             int g = parseSmallDecimal(f[1]);
             int s = parseSmallDecimal(f[2]);
-            taken = validPair(g, s);
-            if (taken && key == "primary") {
+            if (!validPair(g, s)) continue;
+            if (key == "primary") {
                 m.hasPrimary = true;
                 m.primaryGenus = static_cast<Genus>(g);
                 m.primarySlot = static_cast<std::uint8_t>(s);
-            } else if (taken) {
+            } else {
                 m.slots.insert({static_cast<Genus>(g), static_cast<std::uint8_t>(s)});
             }
         } else if (key == "map" && f.size() >= 5) {
             int sg = parseSmallDecimal(f[1]), ss = parseSmallDecimal(f[2]);
             int tg = parseSmallDecimal(f[3]), ts = parseSmallDecimal(f[4]);
-            taken = validPair(sg, ss) && validPair(tg, ts);
-            if (taken) {
-                GenusSlotMapping g;
-                g.sourceGenus = static_cast<Genus>(sg);
-                g.sourceSlot = static_cast<std::uint8_t>(ss);
-                g.targetGenus = static_cast<Genus>(tg);
-                g.targetSlot = static_cast<std::uint8_t>(ts);
-                m.mappings.push_back(g);
-            }
+            if (!validPair(sg, ss) || !validPair(tg, ts)) continue;
+            GenusSlotMapping g;
+            g.sourceGenus = static_cast<Genus>(sg);
+            g.sourceSlot = static_cast<std::uint8_t>(ss);
+            g.targetGenus = static_cast<Genus>(tg);
+            g.targetSlot = static_cast<std::uint8_t>(ts);
+            m.mappings.push_back(g);
         } else if (key == "file" && f.size() >= 4) {
             InstalledFileRecord rec;
-            taken = readFileLine(f, resolvedRoot, rec);
-            if (taken) m.files.push_back(std::move(rec));
-        } else {
-            // An unknown key, or a known one with too few fields.
-            taken = key == "source" || key == "installed";
+            if (readFileLine(f, recordsRoot, resolvedRoot, rec))
+                m.files.push_back(std::move(rec));
+            else
+                m.keptFileLines.emplace_back(line);
         }
-        if (!taken) m.linesDropped = true;
     }
     m.loaded = true;
-    m.incomplete = haveCount && expected != m.files.size();
+    m.incomplete = haveCount && expected != m.files.size() + m.keptFileLines.size();
     return m;
 }
 
@@ -213,7 +255,7 @@ RecordFileState readRecordFile(const fs::Path& recordsRoot, Genus genus, std::ui
     }
     if (!there) return RecordFileState::Absent;
     manifest = readManifest(recordsRoot, genus, slot);
-    return manifest.loaded && !manifest.linesDropped ? RecordFileState::Whole : RecordFileState::Unreadable;
+    return manifest.loaded ? RecordFileState::Whole : RecordFileState::Unreadable;
 }
 
 std::string unreadableRecordText(Genus genus, std::uint8_t slot, const std::string& reason) {

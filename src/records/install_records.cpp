@@ -148,8 +148,8 @@ int matchRecordedContent(const InstalledFileRecord& a, const InstalledFileRecord
     if (!a.replacedSha1.empty()) return a.replacedSha1 == b.sha1 ? 2 : 0;
     if (a.backupPath.empty()) return a.sha1 == b.sha1 ? 1 : 0;
     // The backup path comes from a record on disk: never read anything outside the records.
-    fs::Path backup(a.backupPath);
-    if (recordsRoot.empty() || !resolvesWithinFolder(recordsRoot, backup)) return 0;
+    const fs::Path backup = usableBackupCopy(a);
+    if (backup.empty() || recordsRoot.empty() || !resolvesWithinFolder(recordsRoot, backup)) return 0;
     return sha1OfFile(backup) == b.sha1 ? 2 : 0;
 }
 

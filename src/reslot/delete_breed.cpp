@@ -111,22 +111,13 @@ void BreedDelete::chooseSlots(const BreedInfo& breed, const std::vector<Uninstal
 }
 
 // A record file of a deleted slot (or the breed's own record) that is there but cannot be read
-// whole would make the delete go on as if the install had replaced nothing: the user's files it
+// at all would make the delete go on as if the install had replaced nothing: the user's files it
 // backed up would never come back.
 bool BreedDelete::recordsReadable() {
-    if (root_.empty()) return true;
     std::vector<SlotKey> keys = deleted_;
     if (found_.record.loaded && !deletedSet_.count(found_.key)) keys.push_back(found_.key);
-    for (const SlotKey& key : keys) {
-        InstallManifest record;
-        std::string reason;
-        if (readRecordFile(root_, key.first, key.second, record, reason) != RecordFileState::Unreadable) continue;
-        result_.message = "Cannot delete because " + unreadableRecordText(key.first, key.second, reason) +
-                          ". Nothing was deleted, so the files its install replaced can still be put back. Repair "
-                          "or remove " + manifestPath(root_, key.first, key.second).string() + " and try again.";
-        return false;
-    }
-    return true;
+    result_.message = deleteRecordsRefusal(root_, keys);
+    return result_.message.empty();
 }
 
 void BreedDelete::collectOtherClaims() {
@@ -336,6 +327,14 @@ bool BreedDelete::settleInstallRecord() {
     // The user's files are back in place: from here the delete only goes forward, so a throw in
     // the record work below must not roll the staged files back over them.
     settled_ = true;
+
+    // A copy the record names but may not use (outside the records folder, not found inside it)
+    // leaves the replaced file as it is: said, with the reason.
+    for (const InstalledFileRecord& file : ownPart.files) {
+        if (file.backupUnusable.empty() || folderForKey(file.folderKey, ds_, c3_).empty()) continue;
+        result_.warnings.push_back((file.installedName.empty() ? file.name : file.installedName) + " in " +
+                                   file.folderKey + " was not put back: " + file.backupUnusable + ".");
+    }
 
     std::vector<std::string> still, gone;
     for (const InstalledFileRecord& file : ownPart.files) {

@@ -142,6 +142,19 @@ std::vector<EggFiles> eggFilesOfAgent(const fs::Path& agentFile) {
     return result;
 }
 
+std::string deleteRecordsRefusal(const fs::Path& recordsRoot, const std::vector<SlotKey>& keys) {
+    if (recordsRoot.empty()) return {};
+    for (const SlotKey& key : keys) {
+        InstallManifest record;
+        std::string reason;
+        if (readRecordFile(recordsRoot, key.first, key.second, record, reason) != RecordFileState::Unreadable) continue;
+        return "Cannot delete because " + unreadableRecordText(key.first, key.second, reason) +
+               ". Nothing was deleted, so the files its install replaced can still be put back. Repair or remove " +
+               manifestPath(recordsRoot, key.first, key.second).string() + " and try again.";
+    }
+    return {};
+}
+
 DeletePlan planBreedDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds, const GameDirectories* c3,
                            const fs::Path& recordsRoot, const SlotGrid& grid) {
     DeletePlan plan;
@@ -153,6 +166,9 @@ DeletePlan planBreedDelete(Genus genus, std::uint8_t slot, const GameDirectories
     const InstallManifest& record = found.record;
     plan.recordFound = record.loaded;
     plan.recordIncomplete = record.incomplete;
+    std::vector<SlotKey> recordKeys{{genus, slot}};
+    if (record.loaded && found.key != recordKeys.front()) recordKeys.push_back(found.key);
+    plan.refusal = deleteRecordsRefusal(recordsRoot, recordKeys);
 
     if (!breed.linkedSlots.empty()) {
         SlotOwnership ownership = recordSlotOwnership(recordsRoot, ds, c3);

@@ -57,6 +57,9 @@ struct DeletePlan {
     std::vector<UninstallExtra> extras;
     std::vector<UninstallLinkedSlot> linkedSlots;
     std::vector<ArtworkUser> artworkUsers;
+    // Why the delete would be refused before it touches anything (deleteRecordsRefusal for the
+    // slot and the breed's record); empty when it may go on.
+    std::string refusal;
 };
 
 // The files the agents left in My Agents use; complete is false when something could not be read.
@@ -75,6 +78,10 @@ struct FoundInstallRecord {
 // of the breed in order; not found (record.loaded false) with key (genus, slot) otherwise.
 FoundInstallRecord findInstallRecordFor(const BreedInfo& breed, Genus genus, std::uint8_t slot,
                                         const fs::Path& recordsRoot);
+
+// The delete's refusal when a record file at one of these keys is there but cannot be read: going
+// on would leave the files its install replaced without a way back. Empty when none is.
+std::string deleteRecordsRefusal(const fs::Path& recordsRoot, const std::vector<SlotKey>& keys);
 
 // Grid order; slots in the set and empty cells are passed over.
 std::vector<ArtworkUser> breedsUsingArtwork(const SlotGrid& grid, const std::set<SlotKey>& slots);

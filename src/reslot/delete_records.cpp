@@ -74,6 +74,8 @@ void updateInstallRecordsAfterDelete(const fs::Path& recordsRoot, Genus genus, s
             e.replacedExisting = true;
             if (!d.backupPath.empty()) {
                 e.backupPath = d.backupPath;
+                e.backupFoundAt = d.backupFoundAt;
+                e.backupUnusable = d.backupUnusable;
                 e.replacedSha1 = d.replacedSha1;
                 std::string replaced = d.installedName.empty() ? d.name : d.installedName;
                 e.installedName = replaced == e.name ? std::string{} : replaced;
@@ -81,13 +83,14 @@ void updateInstallRecordsAfterDelete(const fs::Path& recordsRoot, Genus genus, s
         } else {
             e.replacedExisting = false;
             e.backupPath.clear();
+            e.backupFoundAt.clear();
+            e.backupUnusable.clear();
             e.replacedSha1.clear();
             e.installedName.clear();
         }
         changed.insert(chosen->record);
     }
 
-    // A record read with lines left out is never rewritten (the writer refuses it): they would be lost.
     for (const SlotKey& key : changed)
         if (!writeManifest(records.at(key), recordsRoot, key.first, key.second))
             failed.push_back(slotRecordLabel(key.first, key.second));

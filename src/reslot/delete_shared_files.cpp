@@ -140,7 +140,9 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         const std::string& targetName = entry.installedName.empty() ? entry.name : entry.installedName;
         if (!isPlainFileName(targetName)) continue;
         fs::Path target = folder / targetName;
-        fs::Path backup(entry.backupPath);
+        // A copy the record may not use is said by the delete, not put back.
+        const fs::Path backup = usableBackupCopy(entry);
+        if (backup.empty()) continue;
         auto fail = [&](const std::string& reason) {
             failures.push_back({targetName, entry.folderKey, "the file this breed overwrote could not be put back: " + reason});
         };

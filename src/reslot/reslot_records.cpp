@@ -35,8 +35,9 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
     fs::Path oldPath = folder / e.installedName;
     std::error_code ec;
     if (!e.backupPath.empty()) {
-        fs::Path backup(e.backupPath);
-        if (!fs::exists(backup) || isThere(oldPath)) return;
+        // A copy the record may not use leaves the file as it is, and its line as it was.
+        const fs::Path backup = usableBackupCopy(e);
+        if (backup.empty() || !fs::exists(backup) || isThere(oldPath)) return;
         if (fs::copyFile(backup, oldPath, false, ec)) {
             e.replacedExisting = false;
             e.backupPath.clear();
@@ -114,19 +115,6 @@ private:
     }
 
     void stage(RecordMove& move) {
-        if (move.record->linesDropped && move.source == move.target) {
-            // It stays at its key either way: nothing to move, nothing to warn about.
-            move.state = Placement::Failed;
-            failMovesOnto(move.source);
-            return;
-        }
-        if (move.record->linesDropped) {
-            fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
-                           keyLabel(move.target) +
-                           " because some of its lines could not be read; it was left as it is. Uninstall may not "
-                           "find every file at the new slot.");
-            return;
-        }
         if (!sources_.count(move.target) && isThere(keyPath(move.target))) {
             fail(move, "The install record for " + keyLabel(move.source) + " was not moved to " +
                            keyLabel(move.target) +
@@ -301,8 +289,6 @@ bool moveInstallRecords(const fs::Path& recordRoot, const std::vector<GenusSlotM
 
     const std::vector<GenusSlotMapping> renaming = movingMappings(mappings);
     for (auto& [m, record] : moving) {
-        // Rewritten, it would lose the lines the read left out; it stays where it is.
-        if (record.linesDropped) continue;
         std::set<SlotKey> slots;
         for (SlotKey key : record.slots) slots.insert(mappedKey(key, mappings));
         record.slots = std::move(slots);

@@ -248,8 +248,7 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
         {"a foreign record", kMappings, f.agent, false, false, unreadable, "not a record\n"},
         {"a record with CR LF line ends", kMappings, f.agent, false, true, unreadable,
          "Quorvane install manifest 1\r\nsource\tx\r\n"},
-        {"a record with a line the reader leaves out", kMappings, f.agent, false, false, unreadable,
-         "Quorvane install manifest 1\nsource\tx\nfile\tGenetics\ta.gen\th\t/elsewhere/a.gen\t1\tr\t\n"},
+        {"an empty record file", kMappings, f.agent, false, false, unreadable, ""},
     };
     const auto before = snapshotTree(f.tmp.path());
     for (const auto& c : cases) {

@@ -138,7 +138,7 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
              EXPECT_EQ(m.files[1].installedName, "");
              EXPECT_EQ(m.files[2].installedName, "");
          }},
-        {"edited names and backup paths cannot leave their folders",
+        {"edited names are kept but not acted on, backup copies stay inside their folder",
          "file\tGenetics\t../../etc/passwd\th\n"
          "file\tGenetics\tsub/a.gen\th\n"
          "file\tGenetics\t\th\n"
@@ -148,8 +148,16 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
          "file\tGenetics\ta.gen\th\t$R/backups/..\t1\tr\n"
          "file\tGenetics\tkept.gen\th\t$R/backups/kept.gen\t1\tr\t\n",
          [](const InstallManifest& m) {
-             ASSERT_EQ(m.files.size(), 1u);
-             EXPECT_EQ(m.files[0].name, "kept.gen");
+             ASSERT_EQ(m.files.size(), 3u);
+             EXPECT_EQ(m.keptFileLines.size(), 5u);
+             EXPECT_EQ(m.keptFileLines.front(), "file\tGenetics\t../../etc/passwd\th");
+             for (std::size_t i : {0u, 1u}) {
+                 EXPECT_EQ(m.files[i].name, "a.gen");
+                 EXPECT_EQ(usableBackupCopy(m.files[i]), fs::Path());
+                 EXPECT_NE(m.files[i].backupUnusable, "");
+             }
+             EXPECT_EQ(m.files[2].name, "kept.gen");
+             EXPECT_EQ(usableBackupCopy(m.files[2]), fs::Path(m.files[2].backupPath));
          }},
     };
     for (const Case& c : cases) {
@@ -165,7 +173,8 @@ TEST(InstallManifest, ReaderIsTolerantLineByLine) {
 }
 
 // The records folder reached through a link (or moved, with a link left at the old place) is the
-// same folder; a link inside it that points elsewhere is not. A line left out is marked.
+// same folder; a link inside it that points elsewhere is not. A copy that is not used keeps its
+// entry, and a rewrite keeps its line as stored.
 TEST(InstallManifest, BackupCopiesAreJudgedWhereTheyResolve) {
     TempDir dir;
     const fs::Path real = dir / "real";
@@ -179,21 +188,58 @@ TEST(InstallManifest, BackupCopiesAreJudgedWhereTheyResolve) {
     const std::string outside = "file\tGenetics\tc.gen\th\t" + (real / "out" / "c.gen").string() + "\t1\tr\t\n";
     for (const fs::Path& root : {real, link}) {
         SCOPED_TRACE(root.string());
-        writeBytes(real / "manifests" / "1-1.manifest", "Quorvane install manifest 1\n" + lines);
-        InstallManifest m = readManifest(root, 1, 1);
-        EXPECT_EQ(m.files.size(), 2u);
-        EXPECT_FALSE(m.linesDropped);
         writeBytes(real / "manifests" / "1-1.manifest", "Quorvane install manifest 1\n" + lines + outside);
-        m = readManifest(root, 1, 1);
-        EXPECT_EQ(m.files.size(), 2u);
-        EXPECT_TRUE(m.linesDropped);
-        // Written back, the record would lose the line for good: both writers refuse it.
-        const std::string stored = readBytes(real / "manifests" / "1-1.manifest");
-        EXPECT_FALSE(writeManifest(m, root, 1, 1));
-        std::error_code ec;
-        EXPECT_FALSE(writeManifestAs(m, real / "manifests" / "copy.manifest", ec));
-        EXPECT_FALSE(sfs::exists(real / "manifests" / "copy.manifest"));
-        EXPECT_EQ(readBytes(real / "manifests" / "1-1.manifest"), stored);
+        InstallManifest m = readManifest(root, 1, 1);
+        ASSERT_EQ(m.files.size(), 3u);
+        EXPECT_EQ(usableBackupCopy(m.files[0]), fs::Path(m.files[0].backupPath));
+        EXPECT_EQ(usableBackupCopy(m.files[1]), fs::Path(m.files[1].backupPath));
+        EXPECT_EQ(usableBackupCopy(m.files[2]), fs::Path());
+        EXPECT_EQ(m.files[2].backupUnusable, "its backup copy " + (real / "out" / "c.gen").string() +
+                                                 " lies outside the install-record folder " + root.string() +
+                                                 ", and no copy was found at the same place inside it");
+        InstallManifest missing;
+        std::string reason;
+        EXPECT_EQ(readRecordFile(root, 1, 1, missing, reason), RecordFileState::Whole);
+
+        ASSERT_TRUE(writeManifest(m, root, 1, 1));
+        const std::string written = readBytes(real / "manifests" / "1-1.manifest");
+        EXPECT_NE(written.find("filecount\t3\n" + lines + outside), std::string::npos) << written;
+    }
+}
+
+// The install's backup folder and what follows it, found below the records folder after the
+// folder moved, is the copy to use; nothing else outside it is.
+TEST(InstallManifest, ARecordsFolderThatMovedKeepsItsCopies) {
+    TempDir dir;
+    const fs::Path oldRoot = dir / "old" / "Backups", root = dir / "new" / "Backups";
+    const std::string stamp = "2026-12-31_10-11-12";
+    writeBytes(root / stamp / "Genetics" / "a.gen", "copy");
+    writeBytes(root / (stamp + "-2") / "Images" / "a00a.c16", "copy");
+    writeBytes(dir / "secret.gen", "not a copy");
+    sfs::create_directories(root / "2026-12-31_10-11-13");
+    sfs::create_directory_symlink(dir.path(), root / "2026-12-31_10-11-13" / "Genetics");
+    struct Case {
+        std::string stored;
+        fs::Path used;  // empty: the copy is not used
+    } cases[] = {
+        {(oldRoot / stamp / "Genetics" / "a.gen").string(), root / stamp / "Genetics" / "a.gen"},
+        {(oldRoot / (stamp + "-2") / "Images" / "a00a.c16").string(), root / (stamp + "-2") / "Images" / "a00a.c16"},
+        {(oldRoot / stamp / "Genetics" / "gone.gen").string(), {}},             // moved without it
+        {(oldRoot / "Genetics" / "a.gen").string(), {}},                        // no backup folder named
+        {(oldRoot / stamp).string(), {}},                                       // nothing after it
+        {(oldRoot / "2026-12-31_10-11-13" / "Genetics" / "secret.gen").string(), {}},  // through a link out
+        {(oldRoot / "2026-12-31_10-11-1x" / "Genetics" / "a.gen").string(), {}},
+        {(oldRoot / (stamp + "-") / "Genetics" / "a.gen").string(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeBytes(root / "manifests" / "0-1.manifest",
+                   "Quorvane install manifest 1\nfile\tGenetics\ta.gen\th\t" + c.stored + "\t1\tr\t\n");
+        const InstallManifest m = readManifest(root, 0, 1);
+        ASSERT_EQ(m.files.size(), 1u);
+        EXPECT_EQ(m.files[0].backupPath, c.stored);
+        EXPECT_EQ(usableBackupCopy(m.files[0]), c.used);
+        EXPECT_EQ(m.files[0].backupUnusable.empty(), !c.used.empty());
     }
 }
 

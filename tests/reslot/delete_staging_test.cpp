@@ -189,14 +189,18 @@ TEST(UpdateInstallRecordsAfterDelete, TheNextInstallInheritsWhatTheDeletedOneRep
     EXPECT_EQ(failed, std::vector<std::string>{"Norn 3C (60)"});
     EXPECT_TRUE(readManifest(dir.path(), 0, 60).files.at(0).replacedExisting);
 
-    // A record read with a line left out is never written again from that read, or the line is lost.
+    // Lines the reader passes over do not stop the update; the rewrite keeps every "file" line
+    // as stored, also one it does not act on.
     const fs::Path record = manifestPath(dir.path(), 0, 60);
-    const std::string text = test::readBytes(record) + "future\tline\n";
-    writeBytes(record, text);
+    const std::string text = test::readBytes(record);
+    const std::string kept = "file\tCatalogue\t../x.catalogue\th\t\t1\tr\t";
+    writeBytes(record, text + "future\tline\nslot\t0\t255\n" + kept + "\n");
     failed.clear();
     updateInstallRecordsAfterDelete(dir.path(), 0, 50, {entry("B", "A", false)}, "", failed);
-    EXPECT_EQ(failed, std::vector<std::string>{"Norn 3C (60)"});
-    EXPECT_EQ(test::readBytes(record), text);
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    const InstalledFileRecord updated = entry("C", "B", false);
+    EXPECT_EQ(test::readBytes(record), "Quorvane install manifest 1\nsource\t\ninstalled\t2021-01-01_00-00-00\nfilecount\t2\n"
+                                       "file\tCatalogue\tx.catalogue\t" + updated.sha1 + "\t\t0\t\t\n" + kept + "\n");
 }
 
 }  // namespace

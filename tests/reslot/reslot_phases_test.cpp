@@ -277,8 +277,10 @@ TEST(MoveInstallRecords, TheNewRecordOfABreedNeverReplacesAnotherOne) {
                                                  "breed under its old slot."});
 }
 
-// A record whose read left a line out is not rewritten for the move, nor written over by another.
-TEST(MoveInstallRecords, ARecordWithALineLeftOutStaysAsItIs) {
+// Lines the reader passes over do not hold a record back: it moves, and its "file" lines keep the
+// text they were stored with, a backup copy outside the records folder and a name nothing acts on
+// included.
+TEST(MoveInstallRecords, ARecordWithPassedOverLinesMovesWithItsFileLines) {
     TempDir dir;
     const fs::Path root = dir / "records";
     for (std::uint8_t slot : {30, 50}) {
@@ -287,20 +289,16 @@ TEST(MoveInstallRecords, ARecordWithALineLeftOutStaysAsItIs) {
         record.source = "slot " + std::to_string(slot);
         ASSERT_TRUE(writeManifest(record, root, 0, slot));
     }
-    const fs::Path lossy = manifestPath(root, 0, 30);
-    writeBytes(lossy, readBytes(lossy) + "future\tfield\n");
-    const std::string before = readBytes(lossy);
+    const fs::Path moved = manifestPath(root, 0, 30);
+    const std::string fileLines = "file\tCatalogue\tx.catalogue\th\t" + (dir / "elsewhere" / "x.catalogue").string() +
+                                  "\t1\tr\t\nfile\tCatalogue\tsub/y.catalogue\th\n";
+    writeBytes(moved, "Quorvane install manifest 1\nsource\tslot 30\nfuture\tfield\nslot\t9\t1\n" + fileLines);
     std::vector<std::string> warnings;
     EXPECT_TRUE(moveInstallRecords(root, {norn(30, 50), norn(50, 30)}, {}, {}, nullptr, {}, warnings));
-    EXPECT_EQ(readBytes(lossy), before);
-    EXPECT_EQ(readManifest(root, 0, 50).source, "slot 50");
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].find("because some of its lines could not be read"), std::string::npos) << warnings[0];
-    // A slot mapped onto itself moves nothing, so there is nothing to warn about.
-    warnings.clear();
-    EXPECT_TRUE(moveInstallRecords(root, {norn(30, 30)}, {}, {}, nullptr, {}, warnings));
-    EXPECT_EQ(readBytes(lossy), before);
     EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_EQ(readManifest(root, 0, 30).source, "slot 50");
+    EXPECT_EQ(readBytes(manifestPath(root, 0, 50)),
+              "Quorvane install manifest 1\nsource\tslot 30\ninstalled\t\nfilecount\t2\nprimary\t0\t50\n" + fileLines);
 }
 
 // Swaps, rings and chains of records, with one failure at every change and then a second one at
