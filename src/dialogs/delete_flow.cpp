@@ -170,15 +170,17 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
     }
 
     auto* buttons = new wxStdDialogButtonSizer();
-    auto* deleteButton = new wxButton(&dialog, wxID_OK, "Delete");
-    deleteButton->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
-        const std::string refusal = refusalFor(checkedRows(linkedList, plan.linkedSlots));
-        if (refusal.empty())
-            event.Skip();
-        else
-            refuse(refusal);
-    });
-    buttons->AddButton(deleteButton);
+    buttons->AddButton(new wxButton(&dialog, wxID_OK, "Delete"));
+    dialog.Bind(
+        wxEVT_BUTTON,
+        [&](wxCommandEvent& event) {
+            const std::string refusal = refusalFor(checkedRows(linkedList, plan.linkedSlots));
+            if (refusal.empty())
+                event.Skip();
+            else
+                refuse(refusal);
+        },
+        wxID_OK);
     buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
     buttons->Realize();
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);

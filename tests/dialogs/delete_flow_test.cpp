@@ -12,6 +12,7 @@
 
 #include "dialogs/delete_flow.h"
 #include "formats/machine_config.h"
+#include "records/install_manifest.h"
 #include "gui_test_main.h"
 #include "scan/breed_scanner.h"
 #include "services/settings.h"
@@ -180,6 +181,35 @@ TEST_F(DeleteFlowTest, CancelLeavesEverythingAsItWas) {
     EXPECT_EQ(grid.at(genus::Norn, 16)->state, BreedState::ThirdParty);
 }
 
+// A record the delete would refuse is said before the user is asked anything, and nothing changes.
+TEST_F(DeleteFlowTest, AnUnreadableRecordIsSaidBeforeTheConfirmation) {
+    const fs::Path record = manifestPath(sample.records, genus::Norn, 16);
+    for (const char* bytes : {"not a record\n", "Quorvane install manifest 1\r\nsource\tx\r\n"}) {
+        SCOPED_TRACE(bytes);
+        test::writeBytes(record, bytes);
+        DialogRecorder::instance().reset();
+        const test::TreeSnapshot before = test::snapshotTree(dir.path());
+        EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
+        EXPECT_TRUE(DialogRecorder::instance().otherDialogTitles.empty());
+        ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
+        const test::ShownMessage& box = DialogRecorder::instance().messages[0];
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_TRUE(box.style & wxICON_ERROR);
+        EXPECT_EQ(box.text, wxString::FromUTF8("Cannot delete because the install record for Norn Q (16) could not be "
+                                               "read. Nothing was deleted, so the files its install replaced can still "
+                                               "be put back. Repair or remove " +
+                                               record.string() + " and try again."));
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
+    }
+    // A line the reader passes over blocks nothing: the confirmation opens.
+    test::writeBytes(record, "Quorvane install manifest 1\nnote\tanything\nslot\t0\t255\n");
+    DialogRecorder::instance().reset();
+    DialogRecorder::instance().onDialog = [](wxDialog*) { return wxID_CANCEL; };
+    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
+    EXPECT_EQ(DialogRecorder::instance().otherDialogTitles, std::vector<wxString>{"Confirm Delete"});
+    EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+}
+
 TEST_F(DeleteFlowTest, OfficialAndEmptySlotsAreLeftAloneSilently) {
     for (SlotKey key : {SlotKey{genus::Norn, 0}, SlotKey{genus::Norn, 17}, SlotKey{genus::Geat, 200}}) {
         EXPECT_EQ(run(key.first, key.second).refresh, DeleteRefresh::Nothing);
@@ -275,6 +305,39 @@ TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots)
     EXPECT_TRUE(sfs::exists(dsDirs.images / "a042a.c16"));
     ASSERT_EQ(DialogRecorder::instance().messages.size(), 1u);
     EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Deleted");
+}
+
+// A linked slot whose record cannot be read is refused when the user presses Delete with it
+// checked; the dialog stays open with the choices, and without it checked Delete goes on.
+TEST_F(DeleteFlowTest, ACheckedLinkedSlotWithAnUnreadableRecordIsRefusedInTheDialog) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.isPrimarySlot = true;
+    lynx.linkSlot(genus::Norn, 42, false, true);
+    const fs::Path record = manifestPath(sample.records, genus::Norn, 42);
+    test::writeBytes(record, "not a record\n");
+    const test::TreeSnapshot before = test::snapshotTree(dir.path());
+    std::vector<wxString> afterFirstPress;
+    bool stillOpen = false;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        auto* linked = dynamic_cast<wxCheckListBox*>(d->FindWindowByName("linkedSlots"));
+        if (!linked) return wxID_CANCEL;
+        linked->Check(0, true);
+        d->SetReturnCode(wxID_NONE);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(d->FindWindow(wxID_OK));
+        d->GetEventHandler()->ProcessEvent(press);
+        for (const auto& m : DialogRecorder::instance().messages) afterFirstPress.push_back(m.caption + ": " + m.text);
+        stillOpen = d->GetReturnCode() != wxID_OK && linked->IsChecked(0);
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(afterFirstPress,
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Error: Cannot delete because the install record for Norn 2A (42) could not be read. Nothing was "
+                  "deleted, so the files its install replaced can still be put back. Repair or remove " +
+                  record.string() + " and try again.")});
+    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "gui_test_main.h"
 #include "services/text_paths.h"
 #include "install/install_support.h"
+#include "records/install_manifest.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
@@ -542,6 +543,37 @@ TEST_F(InstallDialogTest, InstallingAgainOffersTheEarlierSlot) {
         EXPECT_NE(d.m_statusTextValue.Find("This package is already installed at Norn 28 (40)."), wxNOT_FOUND)
             << d.m_statusTextValue;
     });
+}
+
+// An install the installer would refuse is said before the user is asked about My Agents, and
+// the dialog stays open.
+TEST_F(InstallDialogTest, AnUnreadableRecordIsSaidBeforeTheAgentQuestion) {
+    frame->m_slotGrid.set(genus::Norn, 26, test::customBreed(genus::Norn, 26, "Spotty", "mybreed.agents"));
+    ds.add("My Agents", "mybreed.agents", "older agent");
+    const fs::Path record = manifestPath(tmp / "backups", genus::Norn, 26);
+    test::writeBytes(record, "Quorvane install manifest 1\r\n");
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    for (const bool agentOnly : {false, true}) {
+        DialogRecorder::instance().reset();
+        DialogRecorder::instance().messageAnswers = {wxID_YES};
+        EXPECT_EQ(runInstall(agent, true, genus::Norn, 26,
+                             [agentOnly](InstallDialog& d) {
+                                 if (agentOnly) d.m_agentOnlyRadio->SetValue(true);
+                                 click(&d, wxID_OK);
+                             }),
+                  wxID_CANCEL);
+        const auto& messages = DialogRecorder::instance().messages;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Error");
+        EXPECT_EQ(messages[0].text,
+                  wxString::FromUTF8(std::string(agentOnly ? "Failed to install agent file: " : "Install failed: ") +
+                                     "Cannot install because the install record for Norn 1A (26) could not be read. "
+                                     "Installing would replace it, and with it the only way to put back the files "
+                                     "its install replaced. Repair or remove " +
+                                     record.string() + " and try again."));
+        EXPECT_EQ(test::readBytes(ds.myAgents() / "mybreed.agents"), "older agent");
+        EXPECT_EQ(test::readBytes(record), "Quorvane install manifest 1\r\n");
+    }
 }
 
 TEST_F(InstallDialogTest, ReplacingTheBreedsOwnAgentKeepsABackup) {

@@ -10,9 +10,12 @@
 #include <set>
 
 #include "base/fs.h"
+#include "install/breed_installer.h"
 #include "records/install_manifest.h"
 #include "reslot/breed_reslotter.h"
 #include "reslot/delete_fixture.h"
+#include "support/genome_builder.h"
+#include "support/pray_builder.h"
 #include "support/temp_dir.h"
 
 namespace qv {
@@ -414,6 +417,117 @@ TEST(DeleteBreed, RefusesWhileARecordOfADeletedSlotCannotBeRead) {
         EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
         EXPECT_TRUE(r.backups.empty());
         EXPECT_TRUE(game.grid.at(0, slot));
+    }
+}
+
+// The "file" lines of a record file, in order.
+std::vector<std::string> fileLines(const fs::Path& record) {
+    std::vector<std::string> lines;
+    const std::string text = readBytes(record);
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, 5, "file\t") == 0) lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+// Records with lines the reader passes over, or whose backup folder the user moved: an install
+// into the breed's slot and the delete of the breed both go on. The install keeps every file line
+// as stored; the delete puts back what it can reach and names what it cannot, with the reason.
+TEST(DeleteBreed, RecordsWithPassedOverLinesBlockNeitherAnInstallNorTheDelete) {
+    enum class Change { UnknownKey, SlotOutOfRange, MovedWithCopies, MovedWithoutCopies };
+    struct Case {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"an unknown key", Change::UnknownKey},
+        {"a slot out of range", Change::SlotOutOfRange},
+        {"the backup folder moved with its copies", Change::MovedWithCopies},
+        {"the records moved without the copies", Change::MovedWithoutCopies},
+    };
+    const std::string package =
+        test::PrayBuilder()
+            .block("EGGS", "Extra", test::TagBlockBuilder().string("Genetics File", "extra").str())
+            .block("FILE", "extra.gen", test::genomeWithGenes({{0, 23, 0}}), true)
+            .str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool install : {true, false}) {
+            SCOPED_TRACE(install ? "install" : "delete");
+            TempDir dir;
+            DeleteGame game(dir.path());
+            const fs::Path oldRoot = game.backup.folder;
+            BackupPolicy policy = game.backup;
+            const fs::Path record = manifestPath(oldRoot, 0, test::BreedSlot);
+            switch (c.change) {
+                case Change::UnknownKey:
+                    test::writeBytes(record, readBytes(record) + "note\tanything\n");
+                    break;
+                case Change::SlotOutOfRange:
+                    test::writeBytes(record, readBytes(record) + "slot\t0\t255\n");
+                    break;
+                case Change::MovedWithCopies:
+                    policy.folder = dir / "moved & \xC3\xBC" / "Backups";
+                    sfs::create_directories(policy.folder.parent_path());
+                    sfs::rename(oldRoot, policy.folder);
+                    break;
+                case Change::MovedWithoutCopies:
+                    policy.folder = dir / "moved & \xC3\xBC" / "Backups";
+                    sfs::create_directories(policy.folder);
+                    sfs::rename(oldRoot / "manifests", policy.folder / "manifests");
+                    break;
+            }
+            const fs::Path current = manifestPath(policy.folder, 0, test::BreedSlot);
+            const std::vector<std::string> stored = fileLines(current);
+            ASSERT_EQ(stored.size(), 5u);
+
+            if (install) {
+                test::writeBytes(dir / "downloads" / "extra.agents", package);
+                const InstallResult r = BreedInstaller::installFromPray(
+                    dir / "downloads" / "extra.agents", game.dsDirs, &game.c3Dirs, policy, game.grid,
+                    {{0, 23, 0, test::BreedSlot, std::nullopt}}, {}, false);
+                ASSERT_TRUE(r.success) << r.message;
+                // Every line the install read stays as it was stored; its own lines follow them.
+                std::vector<std::string> after = fileLines(current);
+                ASSERT_GE(after.size(), stored.size());
+                after.resize(stored.size());
+                EXPECT_EQ(after, stored);
+                const std::string text = readBytes(current);
+                EXPECT_EQ(text.find("note\t"), std::string::npos);
+                EXPECT_EQ(text.find("\t255\n"), std::string::npos);
+                continue;
+            }
+
+            const BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs,
+                                                                       policy, game.grid, {}, {}, {});
+            ASSERT_TRUE(r.success) << r.message;
+            EXPECT_FALSE(sfs::exists(current));
+            const SlotGrid::Cell& cell = game.grid.at(0, test::BreedSlot);
+            EXPECT_TRUE(!cell || (cell->dsGenome.empty() && cell->agentFiles.empty()));
+            const fs::Path att = game.ds.bodyData() / "a00c8.att";
+            const fs::Path catalogue = game.ds.folder("Catalogue") / "mybreed.catalogue";
+            if (c.change != Change::MovedWithoutCopies) {
+                EXPECT_EQ(r.warnings, std::vector<std::string>{});
+                EXPECT_EQ(r.restoredFiles, (std::vector<fs::Path>{att, catalogue}));
+                EXPECT_EQ(readBytes(att), "user's att");
+                EXPECT_EQ(readBytes(catalogue), "user's catalogue");
+                continue;
+            }
+            // The copies are still where the record says, outside the records folder: named, not used.
+            const fs::Path kept = oldRoot / "2020-01-01_00-00-00";
+            auto notPutBack = [&](const std::string& key, const std::string& name) {
+                return name + " in " + key + " was not put back: its backup copy " + (kept / key / name).string() +
+                       " lies outside the install-record folder " + policy.folder.string() +
+                       ", and no copy was found at the same place inside it.";
+            };
+            EXPECT_EQ(r.warnings, (std::vector<std::string>{notPutBack("Body Data", "a00c8.att"),
+                                                            notPutBack("Catalogue", "mybreed.catalogue")}));
+            EXPECT_TRUE(r.restoredFiles.empty());
+            EXPECT_FALSE(sfs::exists(att));
+            EXPECT_EQ(readBytes(catalogue), "breed's catalogue");
+            EXPECT_EQ(readBytes(kept / "Body Data" / "a00c8.att"), "user's att");
+            EXPECT_EQ(readBytes(kept / "Catalogue" / "mybreed.catalogue"), "user's catalogue");
+        }
     }
 }
 
