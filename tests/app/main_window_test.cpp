@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, CreaturesThreeFolders) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path base = games / ("case " + std::to_string(++n));
         test::GameTree ds(base);
-        const std::filesystem::path above = base / "Old & \xC3\x9C" "ber";
+        const std::filesystem::path above = base / (std::string("Old & \xC3\x9C") + "ber");
         test::GameTree c3(above, "Creatures 3", false);
         if (c.dsOwnFirst) ds.appendConfig(auxiliaryEntry(1, ds));
         if (c.c3Entry) ds.appendConfig(auxiliaryEntry(c.c3Entry, c3, c.c3Name, "/"));
@@ -289,8 +289,8 @@ TEST_F(MainWindowTest, CreaturesThreeFolders) {
                                           setting.string();
                 break;
             case Setting::FolderAbove:
-                warning = "Creatures 3 machine.cfg was not found in this folder:\n\n" + setting.string() + "\n\n" +
-                          instead;
+                warning =
+                    "Creatures 3 machine.cfg was not found in this folder:\n\n" + setting.string() + "\n\n" + instead;
                 break;
             case Setting::Gone:
                 warning = c.c3Entry ? "The Creatures 3 folder was not found:\n\n" + setting.string() + "\n\n" + instead

@@ -12,8 +12,8 @@
 
 #include "dialogs/delete_flow.h"
 #include "formats/machine_config.h"
-#include "records/install_manifest.h"
 #include "gui_test_main.h"
+#include "records/install_manifest.h"
 #include "scan/breed_scanner.h"
 #include "services/settings.h"
 #include "support/sample_games.h"

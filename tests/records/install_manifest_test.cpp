@@ -224,9 +224,9 @@ TEST(InstallManifest, ARecordsFolderThatMovedKeepsItsCopies) {
     } cases[] = {
         {(oldRoot / stamp / "Genetics" / "a.gen").string(), root / stamp / "Genetics" / "a.gen"},
         {(oldRoot / (stamp + "-2") / "Images" / "a00a.c16").string(), root / (stamp + "-2") / "Images" / "a00a.c16"},
-        {(oldRoot / stamp / "Genetics" / "gone.gen").string(), {}},             // moved without it
-        {(oldRoot / "Genetics" / "a.gen").string(), {}},                        // no backup folder named
-        {(oldRoot / stamp).string(), {}},                                       // nothing after it
+        {(oldRoot / stamp / "Genetics" / "gone.gen").string(), {}},                    // moved without it
+        {(oldRoot / "Genetics" / "a.gen").string(), {}},                               // no backup folder named
+        {(oldRoot / stamp).string(), {}},                                              // nothing after it
         {(oldRoot / "2026-12-31_10-11-13" / "Genetics" / "secret.gen").string(), {}},  // through a link out
         {(oldRoot / "2026-12-31_10-11-1x" / "Genetics" / "a.gen").string(), {}},
         {(oldRoot / (stamp + "-") / "Genetics" / "a.gen").string(), {}},

@@ -199,8 +199,10 @@ TEST(UpdateInstallRecordsAfterDelete, TheNextInstallInheritsWhatTheDeletedOneRep
     updateInstallRecordsAfterDelete(dir.path(), 0, 50, {entry("B", "A", false)}, "", failed);
     EXPECT_EQ(failed, std::vector<std::string>{});
     const InstalledFileRecord updated = entry("C", "B", false);
-    EXPECT_EQ(test::readBytes(record), "Quorvane install manifest 1\nsource\t\ninstalled\t2021-01-01_00-00-00\nfilecount\t2\n"
-                                       "file\tCatalogue\tx.catalogue\t" + updated.sha1 + "\t\t0\t\t\n" + kept + "\n");
+    EXPECT_EQ(test::readBytes(record),
+              "Quorvane install manifest 1\nsource\t\ninstalled\t2021-01-01_00-00-00\nfilecount\t2\n"
+              "file\tCatalogue\tx.catalogue\t" +
+                  updated.sha1 + "\t\t0\t\t\n" + kept + "\n");
 }
 
 }  // namespace
