@@ -10,6 +10,7 @@
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -434,6 +435,36 @@ TEST_F(MainWindowTest, LegendSwatchesHaveTheCellFills) {
         ASSERT_TRUE(at && at->GetPrevious()) << label;
         EXPECT_EQ(at->GetPrevious()->GetData()->GetBackgroundColour(), cellColour(panel, slot)) << label;
     }
+}
+
+// Tab stops only at what shows its focus: the fields, buttons, the notebook and the grid. The panels
+// that only hold texts or colours (the details' middle column, the legend swatches) are passed over.
+TEST_F(MainWindowTest, TabStopsAreControlsOnly) {
+    MainFrame* frame = start();
+    frame->SelectOnly(genus::Norn, 26);  // the details show their buttons
+    frame->m_searchCtrl->SetFocus();
+    ASSERT_TRUE(test::waitFor([frame] { return wxWindow::FindFocus() == frame->m_searchCtrl; }));
+    std::vector<wxWindow*> stops;
+    for (int i = 0; i < 40; ++i) {
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        wxUIActionSimulator().Char(WXK_TAB);
+        test::waitFor([focus] { return wxWindow::FindFocus() != focus; }, 500);
+        wxWindow* next = wxWindow::FindFocus();
+        if (next == frame->m_searchCtrl || next == focus) break;
+        stops.push_back(next);
+    }
+    for (wxWindow* w : stops)
+        EXPECT_TRUE(dynamic_cast<wxControl*>(w) || dynamic_cast<SlotGridPanel*>(w))
+            << w->GetClassInfo()->GetClassName() << " named " << w->GetName();
+    const auto reached = [&](wxWindow* w) { return std::find(stops.begin(), stops.end(), w) != stops.end(); };
+    EXPECT_TRUE(reached(frame->m_gridPanels[0]));
+    DetailsPanel* details = frame->m_detailsPanel;
+    for (wxButton* button : {details->m_reslotButton, details->m_deleteButton, details->m_showFilesButton,
+                             details->m_installFileButton, details->m_installFolderButton})
+        if (button->IsShown() && button->IsEnabled()) {
+            EXPECT_TRUE(reached(button)) << button->GetLabel();
+        }
 }
 
 TEST_F(MainWindowTest, AboutBoxCarriesTheProgramIcon) {
