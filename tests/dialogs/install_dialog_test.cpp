@@ -179,6 +179,7 @@ TEST_F(InstallDialogTest, InstallsAPrayPackageIntoTheChosenSlot) {
         EXPECT_EQ(d.m_genomesCaption->GetLabel(), "Genome:");
         EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "3");
         ASSERT_NE(d.m_agentOnlyRadio, nullptr);
+        EXPECT_TRUE(d.m_agentOnlyRadio->IsEnabled());
         EXPECT_EQ(d.m_copyCreaturesCheck, nullptr);
         ASSERT_EQ(d.m_rows.size(), 1u);
         EXPECT_TRUE(d.m_rows[0].active);
@@ -397,6 +398,10 @@ TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
                 EXPECT_FALSE(box->IsShown());
             }
         }
+        // Nor an install mode to pick: the radios are off with the rest.
+        ASSERT_NE(d.m_agentOnlyRadio, nullptr);
+        EXPECT_FALSE(d.m_installFilesRadio->IsEnabled());
+        EXPECT_FALSE(d.m_agentOnlyRadio->IsEnabled());
         click(&d, wxID_OK);  // does nothing
     });
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());
