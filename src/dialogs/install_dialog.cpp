@@ -221,6 +221,7 @@ void InstallDialog::AnalysePackage() {
     source.workFolder = m_workFolder;
     source.prepared = m_preparedSource.get();
     source.variantGroups = m_package.variantGroups;
+    source.grid = &m_mainFrame->m_slotGrid;
     m_package = analysePackageSource(source);
     const AppSettings& settings = AppSettings::instance();
     m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid, m_preferredGenus,
