@@ -36,7 +36,8 @@ wxColour readableTextColour(const wxColour& colour, const wxColour& background) 
     if (!colour.IsOk() || !background.IsOk() || background.GetLuminance() >= 0.5) return colour;
     for (int step = 0; step <= 20; ++step) {
         const double t = step / 20.0;
-        const wxColour lifted(toward(colour.Red(), 255, t), toward(colour.Green(), 255, t), toward(colour.Blue(), 255, t));
+        const wxColour lifted(toward(colour.Red(), 255, t), toward(colour.Green(), 255, t),
+                              toward(colour.Blue(), 255, t));
         if (contrastRatio(lifted, background) >= ReadableContrast) return lifted;
     }
     return *wxWHITE;

@@ -107,11 +107,10 @@ void checkSlots(PackageScan& scan, const GenomeFacts& facts, const SlotGrid& gri
         scan.status = "This package uses reserved slot FF and cannot be installed.";
         return;
     }
-    for (std::vector<std::string> texts :
-         {attachmentsWithoutSpritesWarnings(scan.sourceSlots, scan.slotRegions),
-          missingSpriteWarnings(scan.sourceSlots, scan.slotRegions, grid),
-          missingAttachmentWarnings(scan.sourceSlots, scan.slotRegions),
-          officialSlotFileWarnings(scan.sourceSlots, scan.slotRegions)}) {
+    for (std::vector<std::string> texts : {attachmentsWithoutSpritesWarnings(scan.sourceSlots, scan.slotRegions),
+                                           missingSpriteWarnings(scan.sourceSlots, scan.slotRegions, grid),
+                                           missingAttachmentWarnings(scan.sourceSlots, scan.slotRegions),
+                                           officialSlotFileWarnings(scan.sourceSlots, scan.slotRegions)}) {
         for (std::string& w : texts) scan.warnings.push_back(std::move(w));
     }
     scan.ok = true;

@@ -132,9 +132,9 @@ ReslotFolderFacts readReslotFolderFacts(const SlotGrid& grid, SlotKey primary, c
             if (genome.ok) facts.ownGenomes.push_back(std::move(genome.genes));
         }
     }
-    std::string unread;  // a folder the run could not read stops it before any change
-    for (const auto& [folder, names] : {std::pair{ds.genetics, &ownNames.ds},
-                                        std::pair{c3 ? c3->genetics : fs::Path{}, &ownNames.c3}}) {
+    std::string unread;  // such a folder stops the run itself before any change; here its genomes are left out
+    for (const auto& [folder, names] :
+         {std::pair{ds.genetics, &ownNames.ds}, std::pair{c3 ? c3->genetics : fs::Path{}, &ownNames.c3}}) {
         if (folder.empty()) continue;
         for (GenomeGenes& genome : genomesNamingSlots(folder, referenced, *names, unread))
             facts.otherGenomes.push_back(std::move(genome.genes));
@@ -181,9 +181,11 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
     if (moved.empty()) return "Choose a new destination for at least one slot.";
     const std::vector<GenusSlotMapping> regionMappings = withBreedRegions(mappings, facts);
     const auto changed = [&](const auto& genes) { return reslotMovesAnyGene(genes, regionMappings); };
-    std::size_t genomes = static_cast<std::size_t>(std::count_if(facts.ownGenomes.begin(), facts.ownGenomes.end(), changed));
+    std::size_t genomes =
+        static_cast<std::size_t>(std::count_if(facts.ownGenomes.begin(), facts.ownGenomes.end(), changed));
     if (otherGenomesFollow(moved))
-        genomes += static_cast<std::size_t>(std::count_if(facts.otherGenomes.begin(), facts.otherGenomes.end(), changed));
+        genomes +=
+            static_cast<std::size_t>(std::count_if(facts.otherGenomes.begin(), facts.otherGenomes.end(), changed));
     std::size_t sprites = 0, attachments = 0;
     for (const ReslotPlanEntry& entry : plan) {
         if (entry.action != "rename") continue;
@@ -199,7 +201,8 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
     if (!primary.agentFiles.empty())
         text += countLine(primary.agentFiles.size(), "Agent modified: 1", "Agents modified: ") + "\n";
 
-    const std::size_t toUpdate = static_cast<std::size_t>(std::count_if(exports.refs.begin(), exports.refs.end(), changed));
+    const std::size_t toUpdate =
+        static_cast<std::size_t>(std::count_if(exports.refs.begin(), exports.refs.end(), changed));
     if (toUpdate > 0) text += countLine(toUpdate, "Exported creature to update: 1", "Exported creatures to update: ");
     if (exports.unreadable) {
         if (toUpdate > 0) text += "\n";

@@ -77,12 +77,13 @@ std::vector<std::string> missingSpriteWarnings(const std::vector<PackageSourceSl
         const std::string label = genusSlotLabel(s.genus, s.slot);
         std::string text;
         if (!missing.empty())
-            text = "Missing sprites at " + label + ": " + partNames(missing) + ". Those body parts will use fallback artwork.";
+            text = "Missing sprites at " + label + ": " + partNames(missing) +
+                   ". Those body parts will use fallback artwork.";
         if (!s16Only.empty()) {
             // Their genes are not redirected, so the game draws them from whatever that slot holds here.
             if (!text.empty()) text += " ";
-            text += "Only .s16 sprites at " + label + " for: " + partNames(s16Only) + ". Those body parts keep pointing at " +
-                    label;
+            text += "Only .s16 sprites at " + label + " for: " + partNames(s16Only) +
+                    ". Those body parts keep pointing at " + label;
             const SlotGrid::Cell& there = grid.at(s.genus, s.slot);
             if (there && there->state != BreedState::Empty) {
                 const std::string name = displayNameOf(*there);

@@ -90,10 +90,12 @@ fs::Path genomePath(const fs::Path& folder, const std::string& name) {
 
 }  // namespace
 
-std::vector<OwnGenomeFile> ownGenomeFiles(const BreedInfo& breed, const GameDirectories& ds, const GameDirectories* c3) {
+std::vector<OwnGenomeFile> ownGenomeFiles(const BreedInfo& breed, const GameDirectories& ds,
+                                          const GameDirectories* c3) {
     const fs::Path c3Genetics = c3 ? c3->genetics : fs::Path{};
     std::vector<OwnGenomeFile> files;
-    if (!breed.dsGenome.empty() && !ds.genetics.empty()) files.push_back({genomePath(ds.genetics, breed.dsGenome), "DS"});
+    if (!breed.dsGenome.empty() && !ds.genetics.empty())
+        files.push_back({genomePath(ds.genetics, breed.dsGenome), "DS"});
     if (!breed.c3Genome.empty() && !c3Genetics.empty()) files.push_back({genomePath(c3Genetics, breed.c3Genome), "C3"});
     for (const GenomeFileEntry& extra : breed.extraGenomes)
         files.push_back({genomePath(extra.inDS ? ds.genetics : c3Genetics, extra.fileName), "additional"});

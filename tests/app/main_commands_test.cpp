@@ -508,7 +508,8 @@ TEST_F(MainCommandsTest, HoverAndTooltipFollowThePointerAfterDialogsAndDrops) {
     auto* target = dynamic_cast<SlotGridDropTarget*>(norn->GetDropTarget());
     ASSERT_NE(target, nullptr);
     const wxPoint at = centreOf(norn, 28);
-    EXPECT_TRUE(target->OnDropFiles(at.x, at.y, wxArrayString(1, wxString::FromUTF8((games / "Breed.agents").string()))));
+    EXPECT_TRUE(
+        target->OnDropFiles(at.x, at.y, wxArrayString(1, wxString::FromUTF8((games / "Breed.agents").string()))));
     ASSERT_TRUE(test::waitFor([this] { return frame->installs.size() == 1; }, 1000));
     EXPECT_TRUE(test::waitFor([norn] { return norn->HoverSlot() == -1; }, 1000));
     EXPECT_EQ(norn->GetToolTipText(), "");

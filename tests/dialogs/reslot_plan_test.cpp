@@ -163,43 +163,56 @@ TEST(ReslotPreview, CountsWhatTheRunThenChanges) {
     const Case cases[] = {
         // Only the linked slot's record (whose genome has its body at 50) changes; the breed's own
         // genomes (all genes at 30) and the other breed's (head at 30) stay.
-        {"a linked slot moving alone", test::OtherSlot, "b0032.c16",
-         {{genus::Norn, BreedSlot, genus::Norn, BreedSlot, std::nullopt}, {genus::Norn, 50, genus::Norn, 51, std::nullopt}},
-         1, 1},
+        {"a linked slot moving alone",
+         test::OtherSlot,
+         "b0032.c16",
+         {{genus::Norn, BreedSlot, genus::Norn, BreedSlot, std::nullopt},
+          {genus::Norn, 50, genus::Norn, 51, std::nullopt}},
+         1,
+         1},
         // The slot with ".s16" body art only moves no body gene: the creature using it stays as it is.
-        {"an export with body art in .s16 only", 51, "b0033.s16",
-         {{genus::Norn, BreedSlot, genus::Norn, test::NewSlot, std::nullopt}, {genus::Norn, 51, genus::Norn, 52, std::nullopt}},
-         3, 1},
+        {"an export with body art in .s16 only",
+         51,
+         "b0033.s16",
+         {{genus::Norn, BreedSlot, genus::Norn, test::NewSlot, std::nullopt},
+          {genus::Norn, 51, genus::Norn, 52, std::nullopt}},
+         3,
+         1},
     };
     for (const Case& c : cases) {
         test::ReslotWorld w;
         BreedInfo& breed = *w.grid.at(genus::Norn, BreedSlot);
         breed.linkedSlots.push_back({genus::Norn, c.linked, true, false});
         w.ds.add("Images", c.linkedArt, "body");
-        w.ds.add("My Creatures", "Zoë & Shade.creature",
-                 test::PrayBuilder().block("GENE", "shade", test::genomeWithGenes({{region::Body, c.linked, 0}})).str());
+        w.ds.add(
+            "My Creatures", "Zoë & Shade.creature",
+            test::PrayBuilder().block("GENE", "shade", test::genomeWithGenes({{region::Body, c.linked, 0}})).str());
 
         const SlotKey primary{genus::Norn, BreedSlot};
         const ReslotFolderFacts facts = readReslotFolderFacts(w.grid, primary, w.dsDirs, &w.c3Dirs, w.backup);
         ExportReferences exports;
-        addExportReferences(exports, scanExportedCreatures(w.dsDirs.exportedCreatures), {primary, {genus::Norn, c.linked}});
-        const std::string summary = reslotSummaryText(
-            breed, buildReslotFilePlan(w.grid, primary, c.mappings, facts), c.mappings, facts, exports);
+        addExportReferences(exports, scanExportedCreatures(w.dsDirs.exportedCreatures),
+                            {primary, {genus::Norn, c.linked}});
+        const std::string summary = reslotSummaryText(breed, buildReslotFilePlan(w.grid, primary, c.mappings, facts),
+                                                      c.mappings, facts, exports);
 
-        const BreedOperationResult run =
-            BreedReslotter::reslotBreed(BreedSlot, genus::Norn, c.mappings, w.dsDirs, &w.c3Dirs, w.backup, w.grid, {}, false);
+        const BreedOperationResult run = BreedReslotter::reslotBreed(BreedSlot, genus::Norn, c.mappings, w.dsDirs,
+                                                                     &w.c3Dirs, w.backup, w.grid, {}, false);
         ASSERT_TRUE(run.success) << c.what << ": " << run.message;
         EXPECT_EQ(run.genomesModified, c.genomes) << c.what;
         EXPECT_EQ(run.exportedCreaturesUpdated, c.exports) << c.what;
         const auto line = [](std::uint64_t n, const std::string& one, const std::string& many) {
             return n == 1 ? one + ": 1" : many + ": " + std::to_string(n);
         };
-        EXPECT_NE(summary.find(line(run.genomesModified, "Genome modified", "Genomes modified") + "\n"), std::string::npos)
-            << c.what << "\n" << summary;
+        EXPECT_NE(summary.find(line(run.genomesModified, "Genome modified", "Genomes modified") + "\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << summary;
         EXPECT_NE(summary.find(line(run.exportedCreaturesUpdated, "Exported creature to update",
                                     "Exported creatures to update")),
                   std::string::npos)
-            << c.what << "\n" << summary;
+            << c.what << "\n"
+            << summary;
     }
 }
 

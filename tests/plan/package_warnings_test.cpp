@@ -33,9 +33,8 @@ TEST(PackageWarnings, MissingSpritesLeaveOutEarsAndHair) {
 // ".s16" sprites give a region no new slot, so its genes keep pointing at the package's slot: the
 // text says so, and which breed this machine has there.
 TEST(PackageWarnings, ARegionDrawnOnlyByS16SpritesKeepsPointingAtItsSlot) {
-    const SlotInventory inventory =
-        inventoryOf({"a001e.s16", "b001e.c16", "c001f.s16", "c001f.att", "a0020.s16", "o0020.s16", "a0021.s16",
-                     "c0021.c16", "d0021.c16"});
+    const SlotInventory inventory = inventoryOf({"a001e.s16", "b001e.c16", "c001f.s16", "c001f.att", "a0020.s16",
+                                                 "o0020.s16", "a0021.s16", "c0021.c16", "d0021.c16"});
     const std::vector<PackageSourceSlot> slots = {
         {genus::Norn, 30, 2, {region::Head, region::Body}},
         {genus::Norn, 31, 1, {region::Legs}},                // with body data the attachment text names the region
