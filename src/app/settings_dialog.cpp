@@ -18,6 +18,7 @@
 #include "app/external_command.h"
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "records/install_manifest.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
@@ -144,7 +145,7 @@ wxWindow* SettingsDialog::CreateDirectoriesTab(wxNotebook* notebook) {
     backup->Add(m_backupCheck, 0, wxALL, 5);
     folderRow(backup, m_backupText, 350, ID_BrowseBackup, "Backup directory:");
     m_recordsNote = new wxStaticText(backup->GetStaticBox(), wxID_ANY, "Install records in the old folder will no longer be used");
-    m_recordsNote->SetForegroundColour(wxColour(150, 90, 0));
+    SetFixedTextColour(m_recordsNote, wxColour(150, 90, 0));
     m_recordsNote->Hide();
     backup->Add(m_recordsNote, 0, wxALL, 5);
     m_backupText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -204,7 +205,7 @@ wxWindow* SettingsDialog::CreatePathsTab(wxNotebook* notebook) {
 
     auto* note = wrappedText(page, "config.ini stores application settings, window positions, and custom breed names.",
                              500);
-    note->SetForegroundColour(wxColour(96, 96, 96));
+    SetFixedTextColour(note, wxColour(96, 96, 96));
     page->GetSizer()->Add(note, 0, wxALL, 10);
     return page;
 }

@@ -11,6 +11,7 @@
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "services/settings.h"
 #include "dialogs/dialog_helpers.h"
 #include "formats/breed_file_name.h"
@@ -75,7 +76,7 @@ BatchReslotDialog::BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vec
     sizer->Add(m_filesPane, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
     m_messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    m_messageLabel->SetForegroundColour(*wxRED);
+    SetFixedTextColour(m_messageLabel, *wxRED);
     sizer->Add(m_messageLabel, 0, wxLEFT | wxRIGHT | wxTOP, 10);
 
     auto* buttons = new wxStdDialogButtonSizer();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/batch_reslot_dialog.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/dialog_helpers.h"
@@ -125,7 +126,7 @@ void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
     sizer->Add(counts, 0, wxALL, 10);
     AddReslotWarningsLabel(&dialog, sizer, tally.warningLines);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using these breeds.");
-    restart->SetForegroundColour(*wxRED);
+    SetFixedTextColour(restart, *wxRED);
     sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_CENTER, 10);
     dialog.SetSizer(sizer);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/fit_to_contents.h"
+#include "app/text_colours.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/delete_texts.h"
 #include "dialogs/dialog_helpers.h"
@@ -51,7 +52,7 @@ struct ConfirmDeleteChoices {
 
 wxStaticText* addNote(wxDialog& dialog, wxSizer* sizer, const wxString& text, const wxColour& colour) {
     auto* note = new wxStaticText(&dialog, wxID_ANY, text);
-    note->SetForegroundColour(colour);
+    SetFixedTextColour(note, colour);
     sizer->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     return note;
 }
@@ -127,7 +128,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
         auto* text = new wxStaticText(box->GetStaticBox(), wxID_ANY,
                                       wxControl::EscapeMnemonics(toWx(artworkUsersText(plan.artworkUsers))));
         text->SetName("artworkUsers");
-        text->SetForegroundColour(wxColour(160, 80, 0));
+        SetFixedTextColour(text, wxColour(160, 80, 0));
         WrapLabel(text, 420);
         box->Add(text, 0, wxALL, 5);
         sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

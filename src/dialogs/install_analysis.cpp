@@ -87,7 +87,7 @@ void setGenus(PackageScan& scan, const GenomeFacts& facts) {
     if (scan.singleGenus) scan.packageGenus = *facts.genera.begin();
 }
 
-void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
+void checkSlots(PackageScan& scan, const GenomeFacts& facts, const SlotGrid& grid) {
     // The install would refuse such a name and roll back: say so before it is started.
     if (!facts.unusableNames.empty()) {
         scan.status = "The package holds a file named \"" + facts.unusableNames.front() +
@@ -107,9 +107,11 @@ void checkSlots(PackageScan& scan, const GenomeFacts& facts) {
         scan.status = "This package uses reserved slot FF and cannot be installed.";
         return;
     }
-    for (auto* warn : {attachmentsWithoutSpritesWarnings, missingSpriteWarnings, missingAttachmentWarnings,
-                       officialSlotFileWarnings}) {
-        for (std::string& w : warn(scan.sourceSlots, scan.slotRegions)) scan.warnings.push_back(std::move(w));
+    for (std::vector<std::string> texts : {attachmentsWithoutSpritesWarnings(scan.sourceSlots, scan.slotRegions),
+                                           missingSpriteWarnings(scan.sourceSlots, scan.slotRegions, grid),
+                                           missingAttachmentWarnings(scan.sourceSlots, scan.slotRegions),
+                                           officialSlotFileWarnings(scan.sourceSlots, scan.slotRegions)}) {
+        for (std::string& w : texts) scan.warnings.push_back(std::move(w));
     }
     scan.ok = true;
 }
@@ -119,7 +121,7 @@ bool keepGenomeFiles(std::string_view type, std::string_view name) {
     return type == "FILE" && lowerExtension(name) == ".gen";
 }
 
-void analysePray(PackageScan& scan, const fs::Path& source) {
+void analysePray(PackageScan& scan, const fs::Path& source, const SlotGrid& grid) {
     const PrayReadResult read = readPrayFile(source, keepGenomeFiles);
     if (!read.ok) {
         scan.status = "Failed to parse PRAY file: " + read.error;
@@ -137,7 +139,7 @@ void analysePray(PackageScan& scan, const fs::Path& source) {
     addFile(scan, fileName, "My Agents");
     setGenus(scan, facts);
     scan.slotRegions = prayRegionsBySlot(read.blocks);
-    checkSlots(scan, facts);
+    checkSlots(scan, facts, grid);
 }
 
 void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkEntry& entry, const fs::Path& root,
@@ -163,7 +165,8 @@ void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkE
     addFile(scan, name, "My Agents");
 }
 
-void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<VariantGroup>& kept) {
+void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<VariantGroup>& kept,
+                   const SlotGrid& grid) {
     std::error_code ec;
     if (!fs::status(root, ec).isDirectory()) {
         scan.status = "Directory does not exist";
@@ -227,7 +230,7 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
     RemoveDuplicateNames(scan.creatureFiles);
     setGenus(scan, facts);
     scan.slotRegions = folderRegionsBySlot(root, selection);
-    checkSlots(scan, facts);
+    checkSlots(scan, facts, grid);
 }
 
 }  // namespace
@@ -236,11 +239,13 @@ PackageScan analysePackageSource(const PackageSource& source) {
     PackageScan scan;
     scan.fromPray = source.isPray;
     scan.fromArchive = source.isZip;
+    static const SlotGrid noSlots;
+    const SlotGrid& grid = source.grid ? *source.grid : noSlots;
     try {
         if (source.isPray) {
-            analysePray(scan, source.sourcePath);
+            analysePray(scan, source.sourcePath, grid);
         } else if (!source.workFolder.empty()) {
-            analyseFolder(scan, source.workFolder, source.variantGroups);
+            analyseFolder(scan, source.workFolder, source.variantGroups, grid);
         } else {
             scan.status = source.prepared ? source.prepared->error : std::string("Nothing to install");
         }

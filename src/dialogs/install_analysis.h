@@ -8,6 +8,7 @@
 #include "base/fs.h"
 #include "install/install_sources.h"
 #include "install/package_scan.h"
+#include "scan/slot_grid.h"
 
 namespace qv {
 
@@ -18,6 +19,7 @@ struct PackageSource {
     fs::Path workFolder;                       // the prepared folder of a ZIP archive or folder; empty when none
     const PreparedSource* prepared = nullptr;  // null for an agent file
     std::vector<VariantGroup> variantGroups;   // the previous run's groups with the user's choices
+    const SlotGrid* grid = nullptr;            // this machine's slots, which some warnings name; none: all empty
 };
 
 PackageScan analysePackageSource(const PackageSource& source);

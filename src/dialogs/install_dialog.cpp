@@ -12,6 +12,7 @@
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_analysis.h"
 #include "dialogs/install_texts.h"
@@ -71,7 +72,7 @@ wxEND_EVENT_TABLE()
     if (m_isPray) BuildModeBox(top);
     if (!m_package.creatureFiles.empty()) BuildCreatureBox(top);
     m_statusText = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    m_statusText->SetForegroundColour(*wxRED);
+    SetFixedTextColour(m_statusText, *wxRED);
     top->Add(m_statusText, 0, wxLEFT | wxRIGHT, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     auto* install = new wxButton(this, wxID_OK, "Install");
@@ -142,7 +143,7 @@ void InstallDialog::BuildTargetBox(wxSizer* top) {
     m_targetGrid->AddGrowableCol(2);
     box->Add(m_targetGrid, 0, wxEXPAND | wxALL, 5);
     m_geneticsNote = new wxStaticText(m_targetParent, wxID_ANY, wxEmptyString);
-    m_geneticsNote->SetForegroundColour(kOrange);
+    SetFixedTextColour(m_geneticsNote, kOrange);
     box->Add(m_geneticsNote, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_switchGenusButton = new wxButton(m_targetParent, ID_InstallSwitchGenus, wxEmptyString);
     box->Add(m_switchGenusButton, 0, wxALL, 5);
@@ -186,7 +187,7 @@ void InstallDialog::BuildModeBox(wxSizer* top) {
     m_agentOnlyRadio = new wxRadioButton(parent, ID_InstallAgentOnly, "Install agent only");
     box->Add(m_agentOnlyRadio, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_modeNote = new wxStaticText(parent, wxID_ANY, kFilesNowNote);
-    m_modeNote->SetForegroundColour(kGrey);
+    SetFixedTextColour(m_modeNote, kGrey);
     box->Add(m_modeNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     top->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 }
@@ -206,7 +207,7 @@ void InstallDialog::BuildCreatureBox(wxSizer* top) {
     } else {
         auto* note =
             new wxStaticText(parent, wxID_ANY, "My Creatures is unavailable. Exported creatures will be skipped.");
-        note->SetForegroundColour(kGrey);
+        SetFixedTextColour(note, kGrey);
         box->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
     top->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -220,6 +221,7 @@ void InstallDialog::AnalysePackage() {
     source.workFolder = m_workFolder;
     source.prepared = m_preparedSource.get();
     source.variantGroups = m_package.variantGroups;
+    source.grid = &m_mainFrame->m_slotGrid;
     m_package = analysePackageSource(source);
     const AppSettings& settings = AppSettings::instance();
     m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid, m_preferredGenus,

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
@@ -33,7 +34,7 @@ void refuse(const std::string& text) { wxMessageBox(toWx(text), "Error", wxOK | 
 
 void addWrappedText(wxWindow* parent, wxSizer* sizer, const std::string& text, const wxColour& colour) {
     auto* label = new wxStaticText(parent, wxID_ANY, wxLabel(text));
-    label->SetForegroundColour(colour);
+    SetFixedTextColour(label, colour);
     WrapLabel(label, 420);
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 }

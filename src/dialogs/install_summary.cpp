@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
@@ -72,6 +73,9 @@ std::string InstallDialog::ReplaceFilesNote() const {
 
 void InstallDialog::UpdateSummary() {
     wxWindow* install = FindWindow(wxID_OK);
+    // A mode can only be chosen for a package that can be installed.
+    for (wxRadioButton* mode : {m_installFilesRadio, m_agentOnlyRadio})
+        if (mode) mode->Enable(m_package.ok);
     if (!m_package.ok) {
         m_genomesCaption->SetLabel("Genomes:");
         SetLabelWithTooltip(m_genomesValue, "-", wxEmptyString);
@@ -112,11 +116,11 @@ void InstallDialog::UpdateSummary() {
         }
         if (others.empty()) {
             genetics = "Genetics: this breed is a " + own + ".";
-            m_geneticsNote->SetForegroundColour(wxColour(100, 100, 100));
+            SetFixedTextColour(m_geneticsNote, wxColour(100, 100, 100));
         } else {
             genetics = "This breed's genus in Creatures is " + own + ". Its artwork will use " + joinWithAnd(others) +
                        " slots.";
-            m_geneticsNote->SetForegroundColour(wxColour(150, 90, 0));
+            SetFixedTextColour(m_geneticsNote, wxColour(150, 90, 0));
             m_switchGenusButton->SetLabel(toWx("Install into " + own + " slots instead"));
             offerSwitch = true;
         }

@@ -8,6 +8,7 @@
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
 #include "dialogs/install_wx.h"
@@ -49,8 +50,8 @@ void InstallDialog::RebuildTargetRows() {
                                           wxLabel((empty ? "nothing installed at " : "uses existing ") + reference));
             auto* none = new wxStaticText(m_targetParent, wxID_ANY, "(no sprites supplied)");
             const wxColour colour = empty ? wxColour(150, 90, 0) : wxColour(100, 100, 100);
-            what->SetForegroundColour(colour);
-            none->SetForegroundColour(colour);
+            SetFixedTextColour(what, colour);
+            SetFixedTextColour(none, colour);
             m_targetGrid->Add(what, 0, wxALIGN_CENTER_VERTICAL);
             m_targetGrid->Add(none, 0, wxALIGN_CENTER_VERTICAL);
         } else {

@@ -11,6 +11,7 @@
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "services/settings.h"
 #include "formats/breed_file_name.h"
 #include "services/text_paths.h"
@@ -68,7 +69,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
 
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* warning = new wxStaticText(this, wxID_ANY, "Close Creatures before reslotting.");
-    warning->SetForegroundColour(wxColour(200, 0, 0));
+    SetFixedTextColour(warning, wxColour(200, 0, 0));
     mainSizer->Add(warning, 0, wxALL, 10);
 
     auto* mappingBox = new wxStaticBoxSizer(wxVERTICAL, this, "Slot Mappings");
@@ -84,7 +85,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
         auto* note = new wxStaticText(box, wxID_ANY,
                                       "(?) This breed references the slot, which may belong to another breed.\n"
                                       "Leave it in place unless you know it belongs to this breed.");
-        note->SetForegroundColour(wxColour(140, 90, 0));
+        SetFixedTextColour(note, wxColour(140, 90, 0));
         mappingBox->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
 
@@ -132,7 +133,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
                       [this](wxCollapsiblePaneEvent&) { FitToContents(this, wxSize(ReslotMinWidth, -1)); });
 
     m_messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    m_messageLabel->SetForegroundColour(*wxRED);
+    SetFixedTextColour(m_messageLabel, *wxRED);
     mainSizer->Add(m_messageLabel, 0, wxLEFT | wxRIGHT | wxTOP, 10);
 
     auto* buttons = new wxStdDialogButtonSizer();

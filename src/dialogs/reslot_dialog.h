@@ -68,7 +68,7 @@ public:
     Genus m_genus = genus::Norn;
     std::uint8_t m_slot = 0;
     std::vector<ReslotSource> m_sources;
-    std::vector<std::set<SlotKey>> m_exportRefs;
+    std::vector<std::vector<AppearanceRef>> m_exportRefs;
     bool m_exportsUnreadable = false;
     ReslotFolderFacts m_folderFacts;  // read when the dialog is built; see UpdatePreview
     std::vector<ReslotRow> m_rows;

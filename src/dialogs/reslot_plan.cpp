@@ -1,5 +1,6 @@
 #include "dialogs/reslot_plan.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/text.h"
@@ -10,6 +11,7 @@
 #include "plan/slot_mappings.h"
 #include "records/breed_file_lists.h"
 #include "reslot/reslot_appearance.h"
+#include "reslot/reslot_genomes.h"
 #include "reslot/reslot_regions.h"
 
 namespace qv {
@@ -18,6 +20,14 @@ namespace {
 
 std::string countLine(std::size_t n, const char* one, const char* many) {
     return n == 1 ? std::string(one) : many + std::to_string(n);
+}
+
+// The mappings as the run applies them: each narrowed to the regions the breed's files supply at its source.
+std::vector<GenusSlotMapping> withBreedRegions(const std::vector<GenusSlotMapping>& mappings,
+                                               const ReslotFolderFacts& facts) {
+    std::vector<GenusSlotMapping> narrowed = mappings;
+    assignMappingRegions(narrowed, facts.regions);
+    return narrowed;
 }
 
 }  // namespace
@@ -55,10 +65,10 @@ void addExportReferences(ExportReferences& into, const GenomeSourceScan& scan, c
     const std::set<SlotKey> wanted(sources.begin(), sources.end());
     for (const GenomeSource& item : scan.sources) {
         if (item.unreadableGenomes != 0) into.unreadable = true;
-        std::set<SlotKey> used;
+        std::vector<AppearanceRef> used;
         for (const GenomeAppearance& genome : item.genomes)
             for (const AppearanceRef& ref : genome.refs)
-                if (wanted.count({ref.genus, ref.slot})) used.insert({ref.genus, ref.slot});
+                if (wanted.count({ref.genus, ref.slot})) used.push_back(ref);
         if (!used.empty()) into.refs.push_back(std::move(used));
     }
 }
@@ -107,6 +117,28 @@ ReslotFolderFacts readReslotFolderFacts(const SlotGrid& grid, SlotKey primary, c
     }
     facts.breedFiles = listBreedFiles(ds, c3, present, backup.folder);
     facts.regions = breedFileRegions(*cell, referenced, grid, ds, c3, backup);
+
+    // The run rewrites the genomes of the breed's records and every other genome naming a moved slot.
+    std::vector<const BreedInfo*> records{&*cell};
+    for (const LinkedSlot& link : cell->linkedSlots)
+        if (const SlotGrid::Cell& other = grid.at(link.genus, link.slot)) records.push_back(&*other);
+    OwnGenomeNames ownNames;
+    std::set<fs::Path> seen;
+    for (const BreedInfo* record : records) {
+        breedGenomeNames(ownNames, *record);
+        for (const OwnGenomeFile& file : ownGenomeFiles(*record, ds, c3)) {
+            if (file.path.empty() || !seen.insert(file.path).second || !fs::exists(file.path)) continue;
+            GenomeInfo genome = readGenomeFile(file.path);
+            if (genome.ok) facts.ownGenomes.push_back(std::move(genome.genes));
+        }
+    }
+    std::string unread;  // such a folder stops the run itself before any change; here its genomes are left out
+    for (const auto& [folder, names] :
+         {std::pair{ds.genetics, &ownNames.ds}, std::pair{c3 ? c3->genetics : fs::Path{}, &ownNames.c3}}) {
+        if (folder.empty()) continue;
+        for (GenomeGenes& genome : genomesNamingSlots(folder, referenced, *names, unread))
+            facts.otherGenomes.push_back(std::move(genome.genes));
+    }
     return facts;
 }
 
@@ -143,22 +175,25 @@ std::vector<SlotKey> movedSources(const std::vector<GenusSlotMapping>& mappings)
 }
 
 std::string reslotSummaryText(const BreedInfo& primary, const std::vector<ReslotPlanEntry>& plan,
-                              const std::vector<GenusSlotMapping>& mappings, const ExportReferences& exports) {
+                              const std::vector<GenusSlotMapping>& mappings, const ReslotFolderFacts& facts,
+                              const ExportReferences& exports) {
     const std::vector<SlotKey> moved = movedSources(mappings);
     if (moved.empty()) return "Choose a new destination for at least one slot.";
-    // The plan lists the genomes of the linked slots' breeds too, and the run changes them all.
-    std::set<std::pair<std::string, std::string>> genomeFiles;
+    const std::vector<GenusSlotMapping> regionMappings = withBreedRegions(mappings, facts);
+    const auto changed = [&](const auto& genes) { return reslotMovesAnyGene(genes, regionMappings); };
+    std::size_t genomes =
+        static_cast<std::size_t>(std::count_if(facts.ownGenomes.begin(), facts.ownGenomes.end(), changed));
+    if (otherGenomesFollow(moved))
+        genomes +=
+            static_cast<std::size_t>(std::count_if(facts.otherGenomes.begin(), facts.otherGenomes.end(), changed));
     std::size_t sprites = 0, attachments = 0;
     for (const ReslotPlanEntry& entry : plan) {
-        if (entry.action == "modify" && entry.folder.ends_with("Genetics"))
-            genomeFiles.insert({entry.folder, toLowerAscii(entry.file)});
         if (entry.action != "rename") continue;
         if (entry.folder.find("Body Data") != std::string::npos)
             ++attachments;
         else
             ++sprites;
     }
-    const std::size_t genomes = genomeFiles.size();
     std::string text;
     if (genomes > 0) text += countLine(genomes, "Genome modified: 1", "Genomes modified: ") + "\n";
     if (sprites > 0) text += countLine(sprites, "Sprite renamed: 1", "Sprites renamed: ") + "\n";
@@ -166,15 +201,8 @@ std::string reslotSummaryText(const BreedInfo& primary, const std::vector<Reslot
     if (!primary.agentFiles.empty())
         text += countLine(primary.agentFiles.size(), "Agent modified: 1", "Agents modified: ") + "\n";
 
-    const std::set<SlotKey> changed(moved.begin(), moved.end());
-    std::size_t toUpdate = 0;
-    for (const std::set<SlotKey>& refs : exports.refs) {
-        for (const SlotKey& key : refs) {
-            if (!changed.count(key)) continue;
-            ++toUpdate;
-            break;
-        }
-    }
+    const std::size_t toUpdate =
+        static_cast<std::size_t>(std::count_if(exports.refs.begin(), exports.refs.end(), changed));
     if (toUpdate > 0) text += countLine(toUpdate, "Exported creature to update: 1", "Exported creatures to update: ");
     if (exports.unreadable) {
         if (toUpdate > 0) text += "\n";
@@ -207,9 +235,7 @@ std::vector<std::string> reslotPreviewWarnings(const SlotGrid& grid, SlotKey pri
                                                const std::vector<GenusSlotMapping>& mappings,
                                                const ReslotFolderFacts& facts) {
     if (!grid.at(primary.first, primary.second) || mappings.empty()) return {};
-    std::vector<GenusSlotMapping> withRegions = mappings;
-    assignMappingRegions(withRegions, facts.regions);
-    return reslotAppearanceTexts(grid, facts.regions, withRegions);
+    return reslotAppearanceTexts(grid, facts.regions, withBreedRegions(mappings, facts));
 }
 
 std::string joinWarningTexts(const std::vector<std::string>& texts) {

@@ -13,6 +13,7 @@
 #include "base/fs.h"
 #include "dialogs/dialog_helpers.h"
 #include "formats/exported_creature_scan.h"
+#include "formats/genome.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
 #include "formats/name_helpers.h"
@@ -37,9 +38,9 @@ ReslotSources findReslotSources(const SlotGrid& grid, Genus genus, std::uint8_t 
 // The breed has nothing of its own but agent files, so its slot files must be gathered first.
 bool isAgentOnlyBreed(const BreedInfo& breed);
 
-// Per exported creature that uses a source slot, the source slots it uses.
+// Per exported creature that uses a source slot, its genes that name a source slot.
 struct ExportReferences {
-    std::vector<std::set<SlotKey>> refs;
+    std::vector<std::vector<AppearanceRef>> refs;
     bool unreadable = false;  // some export or exports folder could not be read completely
 };
 void addExportReferences(ExportReferences& into, const GenomeSourceScan& scan, const std::vector<SlotKey>& sources);
@@ -65,6 +66,10 @@ SlotChoiceFill fillSlotChoiceItems(const SlotGrid& grid, Genus target, SlotKey s
 struct ReslotFolderFacts {
     std::vector<std::pair<std::string, std::string>> breedFiles;  // (file, folder label) of the slots
     SlotInventory regions;                                         // body regions the breed's files supply
+    // The genes of each genome file the run would rewrite if its genes move: the breed's own
+    // (its slots' records, each file once) and the other genomes that name one of its slots.
+    std::vector<std::vector<AppearanceGene>> ownGenomes;
+    std::vector<std::vector<AppearanceGene>> otherGenomes;
 };
 ReslotFolderFacts readReslotFolderFacts(const SlotGrid& grid, SlotKey primary, const GameDirectories& ds,
                                         const GameDirectories* c3, const BackupPolicy& backup);
@@ -78,9 +83,12 @@ std::vector<ReslotPlanEntry> buildReslotFilePlan(const SlotGrid& grid, SlotKey p
 // The sources whose mapping sends them somewhere else, in mapping order.
 std::vector<SlotKey> movedSources(const std::vector<GenusSlotMapping>& mappings);
 
-// The counts of the "Files affected" box.
+// The counts of the "Files affected" box. Genomes and exported creatures are counted as the run
+// changes them: only those with a gene the mappings move, as narrowed to the regions the breed's
+// files supply.
 std::string reslotSummaryText(const BreedInfo& primary, const std::vector<ReslotPlanEntry>& plan,
-                              const std::vector<GenusSlotMapping>& mappings, const ExportReferences& exports);
+                              const std::vector<GenusSlotMapping>& mappings, const ReslotFolderFacts& facts,
+                              const ExportReferences& exports);
 
 // The plan grouped by folder label, renames as "old -> new", genomes and agents "(modified)".
 std::string reslotFileListText(const std::vector<ReslotPlanEntry>& plan);

@@ -28,7 +28,8 @@ void ReslotDialog::UpdatePreview() {
     const std::vector<ReslotPlanEntry> plan = BuildFilePlan();
     const std::vector<GenusSlotMapping> mappings = GetMappings();
     ExportReferences exports{m_exportRefs, m_exportsUnreadable};
-    m_summaryLabel->SetLabel(wxControl::EscapeMnemonics(toWx(reslotSummaryText(*record, plan, mappings, exports))));
+    m_summaryLabel->SetLabel(
+        wxControl::EscapeMnemonics(toWx(reslotSummaryText(*record, plan, mappings, m_folderFacts, exports))));
 
     if (m_filesPane) {
         for (wxWindow* child : m_filesPane->GetPane()->GetChildren()) {

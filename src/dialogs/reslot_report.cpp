@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/failure_lists.h"
 #include "plan/slot_mappings.h"
@@ -82,7 +83,7 @@ void AddReslotWarningsLabel(wxWindow* dialog, wxSizer* sizer, const std::vector<
     // Warnings carry breed names and file names: an "&" in them is text, not a mnemonic.
     auto* label =
         new wxStaticText(dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(warningBulletLines(warnings))));
-    label->SetForegroundColour(wxColour(160, 80, 0));
+    SetFixedTextColour(label, wxColour(160, 80, 0));
     WrapLabel(label, 460);
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/mainwindow/main_frame.h"
+#include "app/text_colours.h"
 #include "dialogs/delete_affected_creatures.h"
 #include "dialogs/dialog_helpers.h"
 #include "dialogs/reslot_dialog.h"
@@ -105,7 +106,7 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
     sizer->Add(new wxStaticText(&dialog, wxID_ANY, toWx(reslotCompletionSummary(result))), 0, wxALL, 10);
     AddReslotWarningsLabel(&dialog, sizer, result.warnings);
     auto* restart = new wxStaticText(&dialog, wxID_ANY, "Restart Creatures before using this breed.");
-    restart->SetForegroundColour(*wxRED);
+    SetFixedTextColour(restart, *wxRED);
     sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     if (!result.movedFiles.empty()) {
         auto* pane = new wxCollapsiblePane(&dialog, wxID_ANY, "Show renamed files...");

@@ -95,16 +95,8 @@ std::int64_t remapAppearanceGenes(Bytes& bytes, const std::vector<GenusSlotMappi
     if (!info.ok) return 0;
     std::int64_t changed = 0;
     for (const AppearanceGene& gene : info.genes) {
-        const GenusSlotMapping* m = nullptr;
-        for (const GenusSlotMapping& candidate : mappings) {
-            if (candidate.sourceGenus == gene.genus && candidate.sourceSlot == gene.slot) {
-                m = &candidate;
-                break;
-            }
-        }
+        const GenusSlotMapping* m = mappingMovingGene(mappings, gene.genus, gene.slot, gene.region);
         if (!m) continue;
-        if (m->regions && !m->regions->contains(gene.region)) continue;
-        if (m->isIdentity()) continue;
         bytes[gene.offset] = m->targetSlot;
         bytes[gene.offset + 1] = m->targetGenus;
         ++changed;

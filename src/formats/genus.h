@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -54,5 +55,18 @@ struct GenusSlotMapping {
     bool isIdentity() const { return sourceGenus == targetGenus && sourceSlot == targetSlot; }
     bool operator==(const GenusSlotMapping&) const = default;
 };
+
+// The mapping that sends an appearance gene of (genus, slot, region) to another slot, or null when
+// the gene stays: the first mapping from that slot decides, and a region set it carries must hold
+// the region. Every rewrite of genes and every count of what a move changes asks this.
+inline const GenusSlotMapping* mappingMovingGene(const std::vector<GenusSlotMapping>& mappings, Genus genus,
+                                                 std::uint8_t slot, BodyRegion region) {
+    for (const GenusSlotMapping& m : mappings) {
+        if (m.sourceGenus != genus || m.sourceSlot != slot) continue;
+        if (m.isIdentity() || (m.regions && !m.regions->count(region))) return nullptr;
+        return &m;
+    }
+    return nullptr;
+}
 
 }  // namespace qv

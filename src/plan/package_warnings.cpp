@@ -61,22 +61,39 @@ std::vector<std::string> attachmentsWithoutSpritesWarnings(const std::vector<Pac
 }
 
 std::vector<std::string> missingSpriteWarnings(const std::vector<PackageSourceSlot>& slots,
-                                               const SlotInventory& inventory) {
+                                               const SlotInventory& inventory, const SlotGrid& grid) {
     std::vector<std::string> warnings;
     for (const PackageSourceSlot& s : slots) {
         const SlotInventoryEntry* entry = servedEntry(s, inventory);
         if (!entry) continue;
-        std::set<char> missing;
+        std::set<char> missing, s16Only;
         for (BodyRegion r : s.regions) {
             // With attachments the other warning already names the region.
-            const bool s16Only = hasOnlyS16Sprites(*entry, r) && !entry->bodyDataRegions.contains(r);
-            if (!entry->spriteRegions.contains(r) && !s16Only) continue;
+            const bool onlyS16 = hasOnlyS16Sprites(*entry, r) && !entry->bodyDataRegions.contains(r);
+            if (!entry->spriteRegions.contains(r) && !onlyS16) continue;
             for (char c : partLettersOfRegion(r))
-                if (!isOptionalPart(c) && !entry->spriteParts.contains(c)) missing.insert(c);
+                if (!isOptionalPart(c) && !entry->spriteParts.contains(c)) (onlyS16 ? s16Only : missing).insert(c);
         }
+        const std::string label = genusSlotLabel(s.genus, s.slot);
+        std::string text;
         if (!missing.empty())
-            warnings.push_back("Missing sprites at " + genusSlotLabel(s.genus, s.slot) + ": " + partNames(missing) +
-                               ". Those body parts will use fallback artwork.");
+            text = "Missing sprites at " + label + ": " + partNames(missing) +
+                   ". Those body parts will use fallback artwork.";
+        if (!s16Only.empty()) {
+            // Their genes are not redirected, so the game draws them from whatever that slot holds here.
+            if (!text.empty()) text += " ";
+            text += "Only .s16 sprites at " + label + " for: " + partNames(s16Only) +
+                    ". Those body parts keep pointing at " + label;
+            const SlotGrid::Cell& there = grid.at(s.genus, s.slot);
+            if (there && there->state != BreedState::Empty) {
+                const std::string name = displayNameOf(*there);
+                text += ", which holds " + (name.empty() ? std::string("another breed") : name) +
+                        " on this machine: the creature will use that breed's parts.";
+            } else {
+                text += ", which holds no breed on this machine: they will use fallback artwork.";
+            }
+        }
+        if (!text.empty()) warnings.push_back(std::move(text));
     }
     return warnings;
 }

@@ -8,13 +8,16 @@
 
 #include "formats/name_helpers.h"
 #include "plan/target_slots.h"
+#include "scan/slot_grid.h"
 
 namespace qv {
 
 std::vector<std::string> attachmentsWithoutSpritesWarnings(const std::vector<PackageSourceSlot>& slots,
                                                            const SlotInventory& inventory);
+// Parts whose only sprites are ".s16" ones keep pointing at the package's slot, so the text says
+// which breed the grid (this machine's slots) has there.
 std::vector<std::string> missingSpriteWarnings(const std::vector<PackageSourceSlot>& slots,
-                                               const SlotInventory& inventory);
+                                               const SlotInventory& inventory, const SlotGrid& grid);
 std::vector<std::string> missingAttachmentWarnings(const std::vector<PackageSourceSlot>& slots,
                                                    const SlotInventory& inventory);
 std::vector<std::string> officialSlotFileWarnings(const std::vector<PackageSourceSlot>& slots,

@@ -128,13 +128,9 @@ void remapBreedInfoFileNames(BreedFileSet& files, const std::vector<GenusSlotMap
 
 void remapAppearanceGenes(const std::vector<GenusSlotMapping>& mappings, std::vector<AppearanceGene>& genes) {
     for (AppearanceGene& gene : genes) {
-        for (const GenusSlotMapping& m : mappings) {
-            if (m.sourceGenus != gene.genus || m.sourceSlot != gene.slot) continue;
-            if (!m.isIdentity() && (!m.regions || m.regions->count(gene.region))) {
-                gene.genus = m.targetGenus;
-                gene.slot = m.targetSlot;
-            }
-            break;
+        if (const GenusSlotMapping* m = mappingMovingGene(mappings, gene.genus, gene.slot, gene.region)) {
+            gene.genus = m->targetGenus;
+            gene.slot = m->targetSlot;
         }
     }
 }

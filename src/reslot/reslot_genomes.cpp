@@ -1,5 +1,7 @@
 #include "reslot/reslot_genomes.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "formats/genome.h"
 #include "formats/stock_breeds.h"
@@ -8,14 +10,11 @@
 
 namespace qv {
 
-std::vector<fs::Path> genomesReferencingSlots(const fs::Path& geneticsFolder, const std::vector<SlotKey>& slots,
-                                              const std::set<std::string>& ownNames, std::string& error) {
-    std::vector<fs::Path> found;
+std::vector<GenomeGenes> genomesNamingSlots(const fs::Path& geneticsFolder, const std::vector<SlotKey>& slots,
+                                            const std::set<std::string>& ownNames, std::string& error) {
+    std::vector<GenomeGenes> found;
     std::set<SlotKey> wanted(slots.begin(), slots.end());
     if (wanted.empty()) return found;
-    // An official slot's genomes are the game's own; none of them is touched.
-    for (const SlotKey& key : wanted)
-        if (isStockBreedSlot(key.first, key.second)) return found;
     bool complete = forEachFileIn(
         geneticsFolder,
         [&](const fs::DirEntry& entry) {
@@ -24,15 +23,29 @@ std::vector<fs::Path> genomesReferencingSlots(const fs::Path& geneticsFolder, co
             if (ownNames.count(toLowerAscii(entry.name))) return;
             GenomeInfo genome = readGenomeFile(geneticsFolder / entry.name);
             if (!genome.ok) return;
-            for (const AppearanceGene& gene : genome.genes) {
-                if (wanted.count({gene.genus, gene.slot})) {
-                    found.push_back(geneticsFolder / entry.name);
-                    return;
-                }
-            }
+            const bool names = std::any_of(genome.genes.begin(), genome.genes.end(), [&](const AppearanceGene& gene) {
+                return wanted.count({gene.genus, gene.slot}) != 0;
+            });
+            if (names) found.push_back({geneticsFolder / entry.name, std::move(genome.genes)});
         },
         &error);
     if (!complete) found.clear();
+    return found;
+}
+
+bool otherGenomesFollow(const std::vector<SlotKey>& movingSlots) {
+    // An official slot's genomes are the game's own; none of them is touched.
+    for (const SlotKey& key : movingSlots)
+        if (isStockBreedSlot(key.first, key.second)) return false;
+    return true;
+}
+
+std::vector<fs::Path> genomesReferencingSlots(const fs::Path& geneticsFolder, const std::vector<SlotKey>& slots,
+                                              const std::set<std::string>& ownNames, std::string& error) {
+    std::vector<fs::Path> found;
+    if (!otherGenomesFollow(slots)) return found;
+    for (GenomeGenes& genome : genomesNamingSlots(geneticsFolder, slots, ownNames, error))
+        found.push_back(std::move(genome.path));
     return found;
 }
 
@@ -77,19 +90,41 @@ fs::Path genomePath(const fs::Path& folder, const std::string& name) {
 
 }  // namespace
 
+std::vector<OwnGenomeFile> ownGenomeFiles(const BreedInfo& breed, const GameDirectories& ds,
+                                          const GameDirectories* c3) {
+    const fs::Path c3Genetics = c3 ? c3->genetics : fs::Path{};
+    std::vector<OwnGenomeFile> files;
+    if (!breed.dsGenome.empty() && !ds.genetics.empty())
+        files.push_back({genomePath(ds.genetics, breed.dsGenome), "DS"});
+    if (!breed.c3Genome.empty() && !c3Genetics.empty()) files.push_back({genomePath(c3Genetics, breed.c3Genome), "C3"});
+    for (const GenomeFileEntry& extra : breed.extraGenomes)
+        files.push_back({genomePath(extra.inDS ? ds.genetics : c3Genetics, extra.fileName), "additional"});
+    return files;
+}
+
 bool updateBreedGenomes(BreedGenomeContext& context, const BreedInfo& breed) {
-    const fs::Path c3Genetics = context.c3 ? context.c3->genetics : fs::Path{};
-    if (!breed.dsGenome.empty() && !context.ds.genetics.empty() &&
-        !updateGenomeFile(context.update, genomePath(context.ds.genetics, breed.dsGenome), "DS"))
-        return false;
-    if (!breed.c3Genome.empty() && !c3Genetics.empty() &&
-        !updateGenomeFile(context.update, genomePath(c3Genetics, breed.c3Genome), "C3"))
-        return false;
-    for (const GenomeFileEntry& extra : breed.extraGenomes) {
-        fs::Path path = genomePath(extra.inDS ? context.ds.genetics : c3Genetics, extra.fileName);
-        if (!updateGenomeFile(context.update, path, "additional")) return false;
-    }
+    for (const OwnGenomeFile& file : ownGenomeFiles(breed, context.ds, context.c3))
+        if (!updateGenomeFile(context.update, file.path, file.label)) return false;
     return true;
+}
+
+namespace {
+
+template <typename Gene>
+bool movesAny(const std::vector<Gene>& genes, const std::vector<GenusSlotMapping>& mappings) {
+    for (const Gene& gene : genes)
+        if (mappingMovingGene(mappings, gene.genus, gene.slot, gene.region)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool reslotMovesAnyGene(const std::vector<AppearanceGene>& genes, const std::vector<GenusSlotMapping>& mappings) {
+    return movesAny(genes, mappings);
+}
+
+bool reslotMovesAnyGene(const std::vector<AppearanceRef>& genes, const std::vector<GenusSlotMapping>& mappings) {
+    return movesAny(genes, mappings);
 }
 
 void undoGenomeUpdates(UndoFolder& undo, const std::set<fs::Path>& modified, const GameDirectories& ds,

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/fs.h"
+#include "formats/exported_creature_scan.h"
+#include "formats/genome.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
 #include "records/operation_result.h"
@@ -42,7 +44,31 @@ struct OwnGenomeNames {
 std::vector<fs::Path> genomesReferencingSlots(const fs::Path& geneticsFolder, const std::vector<SlotKey>& slots,
                                               const std::set<std::string>& ownNames, std::string& error);
 
+// One genome file with its appearance genes.
+struct GenomeGenes {
+    fs::Path path;
+    std::vector<AppearanceGene> genes;
+};
+// As genomesReferencingSlots, with their genes and without the official-slot rule.
+std::vector<GenomeGenes> genomesNamingSlots(const fs::Path& geneticsFolder, const std::vector<SlotKey>& slots,
+                                            const std::set<std::string>& ownNames, std::string& error);
+// Whether the genomes of other breeds follow a move of these slots: never when one is official.
+bool otherGenomesFollow(const std::vector<SlotKey>& movingSlots);
+
 void breedGenomeNames(OwnGenomeNames& names, const BreedInfo& breed);
+
+// The breed's own genome files as a reslot rewrites them, in order: DS, C3, then the additional
+// ones, each with its label for messages. The path is empty where its folder is not available.
+struct OwnGenomeFile {
+    fs::Path path;
+    const char* label;
+};
+std::vector<OwnGenomeFile> ownGenomeFiles(const BreedInfo& breed, const GameDirectories& ds, const GameDirectories* c3);
+
+// Whether a reslot with these region-carrying mappings moves any of the genes, and so rewrites
+// the genome or exported creature that holds them.
+bool reslotMovesAnyGene(const std::vector<AppearanceGene>& genes, const std::vector<GenusSlotMapping>& mappings);
+bool reslotMovesAnyGene(const std::vector<AppearanceRef>& genes, const std::vector<GenusSlotMapping>& mappings);
 
 // False, with the result's message set, when the file could not be copied for undo or rewritten.
 bool updateGenomeFile(GenomeUpdateContext& context, const fs::Path& path, const std::string& gameLabel);

@@ -452,6 +452,69 @@ TEST_F(MainCommandsTest, DropsWhileAModalDialogIsOpenDoNothing) {
     EXPECT_TRUE(test::waitFor([this] { return frame->installs.size() == 2; }, 1000));
 }
 
+// The hover and its tooltip follow the pointer as it is, also where the grid was told nothing of it:
+// entering over a cell the hover did not name, a pointer moved while a dialog was open, a drop.
+TEST_F(MainCommandsTest, HoverAndTooltipFollowThePointerAfterDialogsAndDrops) {
+    SlotGridPanel* norn = panel(0);
+    mouse(norn, wxEVT_MOTION, 26);
+    ASSERT_EQ(norn->GetToolTipText(), "1A (26)");
+    mouse(norn, wxEVT_LEAVE_WINDOW, 26);
+    EXPECT_EQ(norn->GetToolTipText(), "");
+    mouse(norn, wxEVT_MOTION, 26);
+    mouse(norn, wxEVT_ENTER_WINDOW, 7);  // back over an empty cell without a leave in between
+    EXPECT_EQ(norn->HoverSlot(), 7);
+    EXPECT_EQ(norn->GetToolTipText(), "");
+    mouse(norn, wxEVT_MOTION, 7);
+    EXPECT_EQ(norn->GetToolTipText(), "");
+    mouse(norn, wxEVT_MOTION, 26);
+    mouse(norn, wxEVT_ENTER_WINDOW, -1);  // over the gap beside the cells
+    EXPECT_EQ(norn->HoverSlot(), -1);
+    EXPECT_EQ(norn->GetToolTipText(), "");
+
+    // A real modal dialog, during which the pointer moves to an empty cell, then off the grid.
+    ASSERT_TRUE(test::waitFor([norn] { return norn->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    const auto pointerTo = [&](const wxPoint& screen) {
+        sim.MouseMove(screen);
+        return test::waitFor([&] { return wxGetMousePosition() == screen; }, 2000);
+    };
+    const auto dialogWhilePointerMovesTo = [&](const wxPoint& screen) {
+        wxDialog modal(frame, wxID_ANY, "Reslot Breed", wxPoint(700, 500), wxSize(120, 80));
+        DialogRecorder::instance().onDialog = [](wxDialog*) { return static_cast<int>(wxID_NONE); };
+        bool moved = false;
+        modal.CallAfter([&] {
+            moved = pointerTo(screen);
+            modal.EndModal(wxID_OK);
+        });
+        modal.ShowModal();
+        DialogRecorder::instance().onDialog = nullptr;
+        return moved;
+    };
+    ASSERT_TRUE(pointerTo(norn->ClientToScreen(centreOf(norn, 26))));
+    mouse(norn, wxEVT_MOTION, 26);
+    ASSERT_EQ(norn->GetToolTipText(), "1A (26)");
+    ASSERT_TRUE(dialogWhilePointerMovesTo(norn->ClientToScreen(centreOf(norn, 7))));
+    EXPECT_TRUE(test::waitFor([norn] { return norn->HoverSlot() == 7; }));
+    EXPECT_EQ(norn->GetToolTipText(), "");
+    mouse(norn, wxEVT_MOTION, 28);
+    ASSERT_TRUE(dialogWhilePointerMovesTo(details()->m_reslotButton->GetScreenRect().GetTopLeft() + wxPoint(3, 3)));
+    EXPECT_TRUE(test::waitFor([norn] { return norn->HoverSlot() == -1; }));
+    EXPECT_EQ(norn->GetToolTipText(), "");
+
+    // A drop onto cell 28 whose install runs while the pointer is elsewhere leaves no highlight on 28.
+    configureGames();
+    test::writeBytes(games / "Breed.agents", "x");
+    mouse(norn, wxEVT_MOTION, 28);
+    auto* target = dynamic_cast<SlotGridDropTarget*>(norn->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const wxPoint at = centreOf(norn, 28);
+    EXPECT_TRUE(
+        target->OnDropFiles(at.x, at.y, wxArrayString(1, wxString::FromUTF8((games / "Breed.agents").string()))));
+    ASSERT_TRUE(test::waitFor([this] { return frame->installs.size() == 1; }, 1000));
+    EXPECT_TRUE(test::waitFor([norn] { return norn->HoverSlot() == -1; }, 1000));
+    EXPECT_EQ(norn->GetToolTipText(), "");
+}
+
 // How many pixels of the focus ring's top edge differ from the cell's fill, from the panel's own drawing.
 int focusRingPixels(SlotGridPanel* panel, int slot) {
     const wxImage image = test::drawnGrid(panel);

@@ -10,6 +10,7 @@
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "app/scan_runner.h"
 #include "services/settings.h"
 #include "app/settings_dialog.h"
+#include "app/text_colours.h"
 #include "app/window_geometry.h"
 #include "formats/stock_breeds.h"
 #include "gui_test_main.h"
@@ -522,6 +524,36 @@ TEST_F(MainWindowTest, LegendSwatchesHaveTheCellFills) {
     }
 }
 
+// Tab stops only at what shows its focus: the fields, buttons, the notebook and the grid. The panels
+// that only hold texts or colours (the details' middle column, the legend swatches) are passed over.
+TEST_F(MainWindowTest, TabStopsAreControlsOnly) {
+    MainFrame* frame = start();
+    frame->SelectOnly(genus::Norn, 26);  // the details show their buttons
+    frame->m_searchCtrl->SetFocus();
+    ASSERT_TRUE(test::waitFor([frame] { return wxWindow::FindFocus() == frame->m_searchCtrl; }));
+    std::vector<wxWindow*> stops;
+    for (int i = 0; i < 40; ++i) {
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        wxUIActionSimulator().Char(WXK_TAB);
+        test::waitFor([focus] { return wxWindow::FindFocus() != focus; }, 500);
+        wxWindow* next = wxWindow::FindFocus();
+        if (next == frame->m_searchCtrl || next == focus) break;
+        stops.push_back(next);
+    }
+    for (wxWindow* w : stops)
+        EXPECT_TRUE(dynamic_cast<wxControl*>(w) || dynamic_cast<SlotGridPanel*>(w))
+            << w->GetClassInfo()->GetClassName() << " named " << w->GetName();
+    const auto reached = [&](wxWindow* w) { return std::find(stops.begin(), stops.end(), w) != stops.end(); };
+    EXPECT_TRUE(reached(frame->m_gridPanels[0]));
+    DetailsPanel* details = frame->m_detailsPanel;
+    for (wxButton* button : {details->m_reslotButton, details->m_deleteButton, details->m_showFilesButton,
+                             details->m_installFileButton, details->m_installFolderButton})
+        if (button->IsShown() && button->IsEnabled()) {
+            EXPECT_TRUE(reached(button)) << button->GetLabel();
+        }
+}
+
 TEST_F(MainWindowTest, AboutBoxCarriesTheProgramIcon) {
     MainFrame* frame = start();
     EXPECT_FALSE(frame->GetIcons().IsEmpty());
@@ -554,6 +586,64 @@ TEST_F(MainWindowTest, SettingsShowTheirChoicesAndHeadingsWhole) {
     };
     frame->RunSettingsDialog();
     EXPECT_TRUE(measured);
+}
+
+// The fixed note colours are the given ones on a light theme; on a dark one they are lifted until
+// they read (checked on screen by the dark-theme run of the next test).
+TEST(TextColours, FixedColoursReadOnEitherBackground) {
+    const wxColour lightBackground(246, 245, 244), darkBackground(53, 53, 53), darkGrid(30, 30, 30);
+    const wxColour colours[] = {{96, 96, 96}, {100, 100, 100}, {150, 90, 0}, {160, 80, 0},
+                                {140, 90, 0}, {200, 0, 0},     {255, 0, 0}};
+    for (const wxColour& c : colours) {
+        EXPECT_EQ(readableTextColour(c, lightBackground), c) << c.GetAsString().utf8_string();
+        for (const wxColour& dark : {darkBackground, darkGrid}) {
+            const wxColour shown = readableTextColour(c, dark);
+            EXPECT_GE(contrastRatio(shown, dark), 4.5) << c.GetAsString().utf8_string();
+            // Lifted, not replaced: the strongest channel stays the strongest (orange stays orange).
+            EXPECT_GE(shown.Red(), shown.Blue()) << c.GetAsString().utf8_string();
+            if (c.Red() > c.Green()) {
+                EXPECT_GT(shown.Red(), shown.Green()) << c.GetAsString().utf8_string();
+            }
+        }
+    }
+    EXPECT_NEAR(contrastRatio(wxColour(96, 96, 96), darkBackground), 2.0, 0.3);  // why it is lifted
+    EXPECT_NEAR(contrastRatio(*wxBLACK, *wxWHITE), 21.0, 1e-9);
+}
+
+TEST_F(MainWindowTest, SettingsNoteReadsOnTheTheme) {
+    MainFrame* frame = start();
+    bool seen = false;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        // The note is wrapped, so its label holds line breaks where the text has blanks.
+        std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* w) -> wxWindow* {
+            for (wxWindow* child : w->GetChildren()) {
+                wxString label = child->GetLabel();
+                label.Replace("\n", " ");
+                if (dynamic_cast<wxStaticText*>(child) &&
+                    label == "config.ini stores application settings, window positions, and custom breed names.")
+                    return child;
+                if (wxWindow* found = find(child)) return found;
+            }
+            return nullptr;
+        };
+        wxWindow* note = find(d);
+        EXPECT_NE(note, nullptr);
+        if (note) {
+            seen = true;
+            if (SlotGridPanel::IsDarkTheme()) {
+                EXPECT_GE(contrastRatio(note->GetForegroundColour(), note->GetBackgroundColour()), 4.5);
+            } else {
+                EXPECT_EQ(note->GetForegroundColour(), wxColour(96, 96, 96));
+            }
+        }
+        return static_cast<int>(wxID_CANCEL);
+    };
+    frame->RunSettingsDialog();
+    EXPECT_TRUE(seen);
+    const char* theme = std::getenv("QV_TEST_GTK_THEME");
+    if (theme && std::string(theme).find("dark") != std::string::npos) {
+        EXPECT_TRUE(SlotGridPanel::IsDarkTheme());
+    }
 }
 
 TEST(StatusTexts, WarningsAndPercent) {

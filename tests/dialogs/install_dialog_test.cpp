@@ -180,6 +180,7 @@ TEST_F(InstallDialogTest, InstallsAPrayPackageIntoTheChosenSlot) {
         EXPECT_EQ(d.m_genomesCaption->GetLabel(), "Genome:");
         EXPECT_EQ(d.m_totalFilesValue->GetLabel(), "3");
         ASSERT_NE(d.m_agentOnlyRadio, nullptr);
+        EXPECT_TRUE(d.m_agentOnlyRadio->IsEnabled());
         EXPECT_EQ(d.m_copyCreaturesCheck, nullptr);
         ASSERT_EQ(d.m_rows.size(), 1u);
         EXPECT_TRUE(d.m_rows[0].active);
@@ -317,6 +318,27 @@ TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {
     });
 }
 
+// Parts drawn only by ".s16" sprites keep pointing at the package's slot: the status names the breed
+// this machine has there, whose parts the creature will then show.
+TEST_F(InstallDialogTest, S16OnlyPartsNameTheBreedInTheirSlot) {
+    frame->m_slotGrid.set(genus::Norn, 23, test::customBreed(genus::Norn, 23, "Zoë & Spots"));
+    const fs::Path agent =
+        package("mybreed.agents",
+                PrayBuilder()
+                    .block("FILE", "mybreed.gen", genomeWithGenes({{region::Head, 23, 0}, {region::Body, 23, 0}}))
+                    .block("FILE", "a00x.s16", "old head")
+                    .block("FILE", "b00x.c16", "body")
+                    .str());
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        EXPECT_NE(d.m_statusTextValue.Find("Only .s16 sprites at Norn X (23) for: head. Those body parts keep pointing "
+                                           "at Norn X (23), which holds Zoë & Spots on this machine: the creature "
+                                           "will use that breed's parts."),
+                  wxNOT_FOUND)
+            << d.m_statusTextValue;
+        EXPECT_EQ(d.m_statusTextValue.Find("fallback"), wxNOT_FOUND) << d.m_statusTextValue;
+    });
+}
+
 TEST_F(InstallDialogTest, MyAgentsClashes) {
     struct Case {
         const char* name;
@@ -398,6 +420,10 @@ TEST_F(InstallDialogTest, UnreadablePackageDisablesInstall) {
                 EXPECT_FALSE(box->IsShown());
             }
         }
+        // Nor an install mode to pick: the radios are off with the rest.
+        ASSERT_NE(d.m_agentOnlyRadio, nullptr);
+        EXPECT_FALSE(d.m_installFilesRadio->IsEnabled());
+        EXPECT_FALSE(d.m_agentOnlyRadio->IsEnabled());
         click(&d, wxID_OK);  // does nothing
     });
     EXPECT_TRUE(DialogRecorder::instance().messages.empty());

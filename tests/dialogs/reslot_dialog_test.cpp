@@ -135,8 +135,9 @@ TEST_F(ReslotDialogTest, PreviewThenReslotMovesTheBreedAndItsSavedCreatures) {
         chooseSlot(*dialog, 0, test::NewSlot);
         EXPECT_TRUE(reslot->IsEnabled());
         const wxString summary = dialog->m_summaryLabel->GetLabel();
+        // Both games' genomes of the breed and the other breed's genome that borrows its head.
         EXPECT_TRUE(
-            summary.StartsWith("Genomes modified: 2\nSprites renamed: 3\nAttachment renamed: 1\n"
+            summary.StartsWith("Genomes modified: 3\nSprites renamed: 3\nAttachment renamed: 1\n"
                                "Agent modified: 1\nExported creature to update: 1"))
             << summary;
         const wxString files = fileListOf(*dialog);
@@ -151,7 +152,7 @@ TEST_F(ReslotDialogTest, PreviewThenReslotMovesTheBreedAndItsSavedCreatures) {
     ASSERT_TRUE(reslotRan);
     EXPECT_TRUE(asked);
     ASSERT_GE(report.size(), 3u);
-    EXPECT_TRUE(report[0].StartsWith("Reslot complete.\n\nGenomes modified: ")) << report[0];
+    EXPECT_TRUE(report[0].StartsWith("Reslot complete.\n\nGenomes modified: 3\n")) << report[0];  // as previewed
     EXPECT_NE(report[0].Find("\nFiles renamed: 4\nAgent file updated: 1\nExported creature updated: 1\n"), wxNOT_FOUND)
         << report[0];
     EXPECT_TRUE(report[0].EndsWith("\nCreatures updated in saved worlds: 1")) << report[0];

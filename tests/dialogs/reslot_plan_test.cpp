@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/reslot_plan.h"
+#include "reslot/breed_reslotter.h"
 #include "reslot/reslot_fixture.h"
 
 namespace qv {
@@ -97,38 +98,122 @@ TEST(ReslotSources, PrimaryIsTheSlotCarryingTheAgent) {
     EXPECT_EQ(found.sources.front(), (SlotKey{genus::Norn, 42}));
 }
 
+AppearanceGene gene(BodyRegion region, std::uint8_t slot) { return {0, region, slot, genus::Norn}; }
+AppearanceRef ref(BodyRegion region, std::uint8_t slot) { return {region, genus::Norn, slot}; }
+
 TEST(ReslotPreview, SummaryCountsAndExports) {
     BreedInfo breed = customBreed(genus::Norn, 30);
     breed.dsGenome = "b.gen";
     breed.c3Genome = "b.gen";
     breed.agentFiles.push_back({"b.agents", "B", true, true});
-    // The plan lists the genomes of the linked slots' breeds too; one file listed twice is one genome.
     const std::vector<ReslotPlanEntry> plan = {
         {"b.gen", "DS Genetics", "modify", ""},    {"b.gen", "C3 Genetics", "modify", ""},
-        {"l.gen", "DS Genetics", "modify", ""},    {"L.GEN", "DS Genetics", "modify", ""},
-        {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
+        {"l.gen", "DS Genetics", "modify", ""},    {"a001e.c16", "DS/Images", "rename", "a0028.c16"},
         {"a401e.c16", "C3/Images", "rename", "x"}, {"a001e.att", "DS/Body Data", "rename", "a0028.att"},
         {"b.agents", "My Agents", "modify", ""},
     };
-    const std::vector<ReslotPlanEntry> genomesOnly(plan.begin(), plan.begin() + 2);
+    const std::vector<ReslotPlanEntry> genomesOnly(plan.begin(), plan.begin() + 3);
     const std::vector<GenusSlotMapping> moveOther = {{genus::Norn, 30, genus::Norn, 30, std::nullopt},
                                                      {genus::Norn, 31, genus::Norn, 60, std::nullopt}};
+    // Norn 31 has head and body sprites, no legs: its leg genes stay where they are.
+    ReslotFolderFacts facts;
+    addToSlotInventory(facts.regions, "a001f.c16");
+    addToSlotInventory(facts.regions, "b001f.c16");
+    // Counted: a genome with a head gene at 31 and one with a body gene there, and another breed's
+    // genome with a body gene there; not: a genome of slot 30 alone, nor one with only a leg gene at 31.
+    facts.ownGenomes = {{gene(region::Head, 30), gene(region::Head, 31)},
+                        {gene(region::Body, 31)},
+                        {gene(region::Head, 30)},
+                        {gene(region::Legs, 31)}};
+    facts.otherGenomes = {{gene(region::Body, 31)}, {gene(region::Legs, 31), gene(region::Head, 30)}};
     ExportReferences exports;
-    exports.refs = {{{genus::Norn, 31}}, {{genus::Norn, 30}, {genus::Norn, 31}}, {{genus::Norn, 30}}};
-    EXPECT_EQ(reslotSummaryText(breed, plan, moveOther, exports),
+    exports.refs = {{ref(region::Head, 31)},
+                    {ref(region::Head, 30), ref(region::Body, 31)},
+                    {ref(region::Head, 30)},
+                    {ref(region::Legs, 31)}};
+    EXPECT_EQ(reslotSummaryText(breed, plan, moveOther, facts, exports),
               "Genomes modified: 3\nSprites renamed: 2\nAttachment renamed: 1\nAgent modified: 1\n"
               "Exported creatures to update: 2");
 
+    facts.otherGenomes.clear();
     exports.unreadable = true;
-    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, exports),
+    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, facts, exports),
               "Genomes modified: 2\nAgent modified: 1\nExported creatures to update: 2\n"
               "Some exported creatures could not be read and may still use the old slot.");
     exports.refs.clear();
-    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, exports),
+    EXPECT_EQ(reslotSummaryText(breed, genomesOnly, moveOther, facts, exports),
               "Genomes modified: 2\nAgent modified: 1\n"
               "Some exported creatures could not be read and may still use the old slot.");
-    EXPECT_EQ(reslotSummaryText(breed, plan, {moveOther[0]}, exports),
+    EXPECT_EQ(reslotSummaryText(breed, plan, {moveOther[0]}, facts, exports),
               "Choose a new destination for at least one slot.");
+}
+
+// The preview counts what the run then changes, on the same game folders: the genomes with a gene
+// that moves (the breed's, its linked slots' and other breeds'), and the exported creatures whose
+// genes move, which they do only for body regions the moved slot has sprites for.
+TEST(ReslotPreview, CountsWhatTheRunThenChanges) {
+    using test::BreedSlot;
+    struct Case {
+        const char* what;
+        std::uint8_t linked;    // a further slot of the breed, with body art only
+        const char* linkedArt;  // in DS Images
+        std::vector<GenusSlotMapping> mappings;
+        std::uint64_t genomes, exports;
+    };
+    const Case cases[] = {
+        // Only the linked slot's record (whose genome has its body at 50) changes; the breed's own
+        // genomes (all genes at 30) and the other breed's (head at 30) stay.
+        {"a linked slot moving alone",
+         test::OtherSlot,
+         "b0032.c16",
+         {{genus::Norn, BreedSlot, genus::Norn, BreedSlot, std::nullopt},
+          {genus::Norn, 50, genus::Norn, 51, std::nullopt}},
+         1,
+         1},
+        // The slot with ".s16" body art only moves no body gene: the creature using it stays as it is.
+        {"an export with body art in .s16 only",
+         51,
+         "b0033.s16",
+         {{genus::Norn, BreedSlot, genus::Norn, test::NewSlot, std::nullopt},
+          {genus::Norn, 51, genus::Norn, 52, std::nullopt}},
+         3,
+         1},
+    };
+    for (const Case& c : cases) {
+        test::ReslotWorld w;
+        BreedInfo& breed = *w.grid.at(genus::Norn, BreedSlot);
+        breed.linkedSlots.push_back({genus::Norn, c.linked, true, false});
+        w.ds.add("Images", c.linkedArt, "body");
+        w.ds.add(
+            "My Creatures", "Zoë & Shade.creature",
+            test::PrayBuilder().block("GENE", "shade", test::genomeWithGenes({{region::Body, c.linked, 0}})).str());
+
+        const SlotKey primary{genus::Norn, BreedSlot};
+        const ReslotFolderFacts facts = readReslotFolderFacts(w.grid, primary, w.dsDirs, &w.c3Dirs, w.backup);
+        ExportReferences exports;
+        addExportReferences(exports, scanExportedCreatures(w.dsDirs.exportedCreatures),
+                            {primary, {genus::Norn, c.linked}});
+        const std::string summary = reslotSummaryText(breed, buildReslotFilePlan(w.grid, primary, c.mappings, facts),
+                                                      c.mappings, facts, exports);
+
+        const BreedOperationResult run = BreedReslotter::reslotBreed(BreedSlot, genus::Norn, c.mappings, w.dsDirs,
+                                                                     &w.c3Dirs, w.backup, w.grid, {}, false);
+        ASSERT_TRUE(run.success) << c.what << ": " << run.message;
+        EXPECT_EQ(run.genomesModified, c.genomes) << c.what;
+        EXPECT_EQ(run.exportedCreaturesUpdated, c.exports) << c.what;
+        const auto line = [](std::uint64_t n, const std::string& one, const std::string& many) {
+            return n == 1 ? one + ": 1" : many + ": " + std::to_string(n);
+        };
+        EXPECT_NE(summary.find(line(run.genomesModified, "Genome modified", "Genomes modified") + "\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << summary;
+        EXPECT_NE(summary.find(line(run.exportedCreaturesUpdated, "Exported creature to update",
+                                    "Exported creatures to update")),
+                  std::string::npos)
+            << c.what << "\n"
+            << summary;
+    }
 }
 
 TEST(ReslotPreview, FileListGroupsByFolderLabel) {

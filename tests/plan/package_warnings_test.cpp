@@ -21,27 +21,42 @@ TEST(PackageWarnings, MissingSpritesLeaveOutEarsAndHair) {
         {genus::Norn, 30, 5, {region::Head, region::Legs, region::Arms}},
         {genus::Norn, 31, 2, {region::Body, region::Hair}},
     };
-    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory, SlotGrid{}),
               Texts{"Missing sprites at Norn 1E (30): right shin and right foot. Those body parts will use fallback "
                     "artwork."});
     EXPECT_EQ(missingSpriteWarnings({{genus::Norn, 30, 1, {region::Legs, region::Body}}},
-                                    inventoryOf({"c001e.c16", "b001e.c16"})),
+                                    inventoryOf({"c001e.c16", "b001e.c16"}), SlotGrid{}),
               Texts{"Missing sprites at Norn 1E (30): left shin, left foot, right thigh, right shin and right foot. "
                     "Those body parts will use fallback artwork."});
 }
 
-// ".s16" sprites give a region no new slot, so its genes would keep pointing at the package's slot.
-TEST(PackageWarnings, ARegionDrawnOnlyByS16SpritesIsMissingItsSprites) {
-    const SlotInventory inventory =
-        inventoryOf({"a001e.s16", "b001e.c16", "c001f.s16", "c001f.att", "a0020.s16", "o0020.s16"});
+// ".s16" sprites give a region no new slot, so its genes keep pointing at the package's slot: the
+// text says so, and which breed this machine has there.
+TEST(PackageWarnings, ARegionDrawnOnlyByS16SpritesKeepsPointingAtItsSlot) {
+    const SlotInventory inventory = inventoryOf({"a001e.s16", "b001e.c16", "c001f.s16", "c001f.att", "a0020.s16",
+                                                 "o0020.s16", "a0021.s16", "c0021.c16", "d0021.c16"});
     const std::vector<PackageSourceSlot> slots = {
         {genus::Norn, 30, 2, {region::Head, region::Body}},
-        {genus::Norn, 31, 1, {region::Legs}},  // with body data the attachment text names the region
-        {genus::Norn, 32, 1, {region::Head}},  // no other file at all
+        {genus::Norn, 31, 1, {region::Legs}},                // with body data the attachment text names the region
+        {genus::Norn, 32, 1, {region::Head}},                // no other file at all
+        {genus::Norn, 33, 2, {region::Head, region::Legs}},  // also legs with some of their sprites
     };
-    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
-              (Texts{"Missing sprites at Norn 1E (30): head. Those body parts will use fallback artwork.",
-                     "Missing sprites at Norn 20 (32): head. Those body parts will use fallback artwork."}));
+    SlotGrid grid;
+    BreedInfo there;
+    there.state = BreedState::ThirdParty;
+    there.name = "Zoë & Spots";
+    grid.set(genus::Norn, 30, there);
+    there.name.clear();
+    grid.set(genus::Norn, 33, there);
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory, grid),
+              (Texts{"Only .s16 sprites at Norn 1E (30) for: head. Those body parts keep pointing at Norn 1E (30), "
+                     "which holds Zoë & Spots on this machine: the creature will use that breed's parts.",
+                     "Only .s16 sprites at Norn 20 (32) for: head. Those body parts keep pointing at Norn 20 (32), "
+                     "which holds no breed on this machine: they will use fallback artwork.",
+                     "Missing sprites at Norn 21 (33): left foot, right thigh, right shin and right foot. Those body "
+                     "parts will use fallback artwork. Only .s16 sprites at Norn 21 (33) for: head. Those body parts "
+                     "keep pointing at Norn 21 (33), which holds another breed on this machine: the creature will use "
+                     "that breed's parts."}));
     EXPECT_EQ(attachmentsWithoutSpritesWarnings(slots, inventory),
               Texts{"This package has attachments but no sprites for Legs at Norn 1F (31). Those body parts will use "
                     "the breed already in that slot."});
@@ -60,7 +75,7 @@ TEST(PackageWarnings, AttachmentsAndSpritesOfEachRegion) {
     EXPECT_EQ(attachmentsWithoutSpritesWarnings(slots, inventory),
               Texts{"This package has attachments but no sprites for Legs at Norn 1E (30). Those body parts will use "
                     "the breed already in that slot."});
-    EXPECT_EQ(missingSpriteWarnings(slots, inventory),
+    EXPECT_EQ(missingSpriteWarnings(slots, inventory, SlotGrid{}),
               Texts{"Missing sprites at Norn 1E (30): right humerus and right radius. Those body parts will use "
                     "fallback artwork."});
     EXPECT_EQ(missingAttachmentWarnings(slots, inventory),

@@ -1,5 +1,6 @@
 // The grid panel's interaction: hit testing, selection, hover, arrow keys, double-click, the
 // context menu and drops. Every change of breeds is handed to a command of the main window.
+#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -37,6 +38,17 @@ protected:
     }
     void Exit(wxDialog*) override {
         if (count > 0) --count;
+        // The grid saw nothing of the pointer while the dialog was open.
+        if (count == 0 && wxTheApp) wxTheApp->CallAfter([] { followPointerInGrids(); });
+    }
+
+    static void followPointerInGrids() {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<MainFrame*>(top);
+            if (!frame || frame->IsBeingDeleted()) continue;
+            for (SlotGridPanel* panel : frame->m_gridPanels)
+                if (panel) panel->FollowPointer();
+        }
     }
 };
 
@@ -68,11 +80,13 @@ int SlotGridPanel::HitTest(int x, int y) const {
     return CurrentLayout().slotAt(p.x, p.y);
 }
 
+// The tooltip always describes the hovered cell, so it can never outlive the cell it named.
 void SlotGridPanel::SetHover(int slot) {
     const int old = m_hoverSlot;
     m_hoverSlot = slot;
     if (isShownSlot(old)) RefreshCell(old);
     if (isShownSlot(slot)) RefreshCell(slot);
+    UpdateTooltip();
 }
 
 void SlotGridPanel::ClearHover() {
@@ -80,6 +94,16 @@ void SlotGridPanel::ClearHover() {
     const int old = m_hoverSlot;
     m_hoverSlot = -1;
     RefreshCell(old);
+    UpdateTooltip();
+}
+
+void SlotGridPanel::FollowPointer() {
+    const wxPoint p = ScreenToClient(wxGetMousePosition());
+    const wxSize size = GetClientSize();
+    const bool inside = IsShownOnScreen() && openModalDialogs().count == 0 && p.x >= 0 && p.y >= 0 &&
+                        p.x < size.GetWidth() && p.y < size.GetHeight();
+    const int slot = inside ? HitTest(p.x, p.y) : -1;
+    if (slot != m_hoverSlot) SetHover(slot);
 }
 
 void SlotGridPanel::OnLeftDown(wxMouseEvent& event) {
@@ -118,7 +142,6 @@ void SlotGridPanel::OnMotion(wxMouseEvent& event) {
         return;
     }
     SetHover(slot);
-    UpdateTooltip();
     event.Skip();
 }
 
@@ -137,8 +160,9 @@ void SlotGridPanel::UpdateTooltip() {
 }
 
 void SlotGridPanel::OnEnterWindow(wxMouseEvent& event) {
+    // Also over a gap: a hover left from before a dialog must not stay on a cell the pointer is not on.
     const int slot = HitTest(event.GetX(), event.GetY());
-    if (slot >= 0 && slot != m_hoverSlot) SetHover(slot);
+    if (slot != m_hoverSlot) SetHover(slot);
     event.Skip();
 }
 
@@ -162,13 +186,7 @@ void SlotGridPanel::OnScroll(wxScrollWinEvent& event) {
     ClearHover();
     event.Skip();
     // Once the view has moved, the cell now under a still pointer is the hovered one.
-    CallAfter([this] {
-        const wxPoint p = ScreenToClient(wxGetMousePosition());
-        const wxSize size = GetClientSize();
-        if (p.x < 0 || p.y < 0 || p.x >= size.GetWidth() || p.y >= size.GetHeight()) return;
-        const int slot = HitTest(p.x, p.y);
-        if (slot >= 0 && slot != m_hoverSlot) SetHover(slot);
-    });
+    CallAfter([this] { FollowPointer(); });
 }
 
 void SlotGridPanel::OnKeyDown(wxKeyEvent& event) {
@@ -326,6 +344,7 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
         // Checked again when it runs: an earlier drop's dialog may have opened in between.
         CallAfter([this, path, genus, slot] {
             if (!DropsBlocked()) m_frame->InstallFromPath(path, genus, slot);
+            FollowPointer();  // the drag gave the grid no motion, and the pointer may have moved on since
         });
         return true;
     }
@@ -333,6 +352,7 @@ bool SlotGridPanel::HandleDrop(const wxArrayString& names) {
         CallAfter([this] {
             if (DropsBlocked()) return;
             wxMessageBox("Drop an .agent, .agents, or .zip file, or a folder.", "Unsupported File", wxOK | wxICON_WARNING);
+            FollowPointer();
         });
         return false;
     case DropAction::Nothing: break;

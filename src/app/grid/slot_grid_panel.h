@@ -75,6 +75,9 @@ public:
     int FocusSlot() const { return m_anchorSlot >= 0 ? m_anchorSlot : 0; }
     // The context menu of the focused cell, shown at that cell (the Menu key and Shift+F10).
     void ShowKeyboardContextMenu();
+    // Hovers the cell under the pointer as it is now, or none when the pointer is elsewhere: for
+    // times the grid was told nothing of it (a scroll, a drop, a dialog).
+    void FollowPointer();
 
     struct AnimatedCell {
         int slot = 0;

@@ -10,6 +10,7 @@
 
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_texts.h"
+#include "app/mainwindow/holder_panel.h"
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
@@ -64,7 +65,7 @@ DetailsPanel::DetailsPanel(wxWindow* parent, MainFrame* frame)
     left->SetSizer(leftGrid);
     box->Add(left, 1, wxEXPAND | wxALL, 5);
 
-    auto* middle = new wxPanel(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto* middle = new HolderPanel(box->GetStaticBox());
     wxFlexGridSizer* middleGrid = valueGrid();
     // The blank first row is as tall as the name field, so both columns line up row for row.
     const int nameRowHeight = m_nameCtrl->GetBestSize().GetHeight();

@@ -9,6 +9,7 @@
 
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_panel.h"
+#include "app/mainwindow/holder_panel.h"
 #include "services/settings.h"
 #include "app/window_geometry.h"
 
@@ -84,7 +85,7 @@ void MainFrame::BuildContents() {
 }
 
 void MainFrame::AddLegendItem(wxPanel* parent, wxSizer* sizer, const wxString& label, int state) {
-    auto* swatch = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(16, 16), wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    auto* swatch = new HolderPanel(parent, wxSize(16, 16));
     // The fill of the cells of that state, in the theme the cells are drawn in.
     const auto fill = [swatch, state] {
         CellLook look;
