@@ -571,8 +571,8 @@ BreedOperationResult BreedDelete::failed() {
         return std::move(result_);
     }
     try {
-        rollBack();
-        result_.message = "The delete stopped (" + reason + ")." + result_.message;
+        const std::size_t added = rollBack();
+        result_.message = "The delete stopped (" + reason + ")." + rolledBackText(added);
     } catch (...) {
         result_.success = false;
         result_.message = "The delete stopped (" + reason + ") and could not be fully rolled back.";
