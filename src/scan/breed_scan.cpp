@@ -11,6 +11,7 @@
 #include "scan/install_record_pass.h"
 #include "scan/overlay_slots.h"
 #include "scan/placement.h"
+#include "scan/leftover_files.h"
 #include "scan/scan_warnings.h"
 
 namespace qv {
@@ -140,6 +141,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
 
     report("Finalizing...", 95);
     appendFinalScanWarnings(grid, primaryIndex, secondaryIndex, warnings);
+    appendLeftoverFileWarnings(primary, secondary, recordsRoot, warnings);
 
     report("Complete", 100);
     return result;
