@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
 #include <set>
 
 #include "app/mainwindow/main_frame.h"
@@ -84,8 +85,13 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
     const GameDirectories& ds = m_mainFrame->m_dsDirs;
     SlotGrid& grid = m_mainFrame->m_slotGrid;
-    const MyAgentsConflict conflict = m_isPray ? checkMyAgentsConflict(m_sourcePath, ds, grid, mappings, backup)
-                                               : checkMyAgentsConflicts(m_workFolder, ds, grid, mappings, backup);
+    // The check reads My Agents; what it throws ends the install before anything is written.
+    MyAgentsConflict conflict;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            conflict = m_isPray ? checkMyAgentsConflict(m_sourcePath, ds, grid, mappings, backup)
+                                : checkMyAgentsConflicts(m_workFolder, ds, grid, mappings, backup);
+        }))
+        return refuse("The install stopped before it began (" + *thrown + "). Nothing was installed.");
     if (conflict.exists) {
         if (conflict.ownedByTarget) {
             const bool backupsWork = !settings.backupDirectory.empty() && settings.backupEnabled;
