@@ -257,8 +257,8 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
 
     GenomeSourceScan worlds, exports;
     if (const std::optional<std::string> thrown = ThrownBy([&] {
-            worlds = scanWorldGenomes(ds, c3 ? std::optional<GameDirectories>(*c3) : std::nullopt,
-                                      settings.dsDirectory, settings.c3Directory, context.userWorldFolders);
+            worlds = scanWorldGenomes(ds, c3 ? std::optional<GameDirectories>(*c3) : std::nullopt, settings.dsDirectory,
+                                      settings.c3Directory, context.userWorldFolders);
             std::vector<fs::Path> exportFolders{ds.exportedCreatures};
             if (c3) exportFolders.push_back(c3->exportedCreatures);
             exportFolders.insert(exportFolders.end(), context.userExportFolders.begin(),

@@ -135,6 +135,7 @@ public:
             try {
                 undone_.message += keptCopiesText(undo_, backupFolder_);
             } catch (...) {
+                // The message says where the originals are already; the note is only lost.
             }
         }
     }
@@ -314,9 +315,9 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     const std::size_t before = result.failures.size();
     rollBackReslot(undo, result.movedFiles, genomes.modified, result.updatedAgentFiles, result.updatedExportFiles,
                    result.updatedWorldFiles, ds, c3, result.failures);
-    result.message = failureCountMessage(before - moves.notRestored,
-                                         result.failures.size() - before + moves.notRestored) +
-                     keptCopiesText(undo, backupFolder);
+    result.message =
+        failureCountMessage(before - moves.notRestored, result.failures.size() - before + moves.notRestored) +
+        keptCopiesText(undo, backupFolder);
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();

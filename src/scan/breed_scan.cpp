@@ -9,9 +9,9 @@
 #include "scan/breed_scanner.h"
 #include "scan/genome_discovery.h"
 #include "scan/install_record_pass.h"
+#include "scan/leftover_files.h"
 #include "scan/overlay_slots.h"
 #include "scan/placement.h"
-#include "scan/leftover_files.h"
 #include "scan/scan_warnings.h"
 
 namespace qv {

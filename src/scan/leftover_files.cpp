@@ -54,9 +54,10 @@ std::string leftoverText(const fs::Path& file, const LeftoverName& left, bool in
                         original + ".";
                 return text + (originalThere ? both : " To put it in place, rename it to " + original + ".");
             }
-            text += " was left by a reslot that did not finish. It is a breed file that was being moved between "
-                    "slots, named " +
-                    original + " before.";
+            text +=
+                " was left by a reslot that did not finish. It is a breed file that was being moved between "
+                "slots, named " +
+                original + " before.";
             return text + (originalThere ? both
                                          : " To put it back, rename it to " + original +
                                                ", then check that all of the breed's files name the same slot.");
@@ -79,9 +80,8 @@ void warnAbout(const fs::Path& folder, bool inRecords, std::set<fs::Path>& seen,
 }
 
 void warnAboutGame(const GameDirectories& game, std::set<fs::Path>& seen, std::vector<std::string>& warnings) {
-    for (const fs::Path* folder : {&game.genetics, &game.images, &game.bodyData, &game.overlayData,
-                                   &game.resourceFiles, &game.exportedCreatures, &game.catalogue, &game.sounds,
-                                   &game.backgrounds})
+    for (const fs::Path* folder : {&game.genetics, &game.images, &game.bodyData, &game.overlayData, &game.resourceFiles,
+                                   &game.exportedCreatures, &game.catalogue, &game.sounds, &game.backgrounds})
         warnAbout(*folder, false, seen, warnings);
 }
 

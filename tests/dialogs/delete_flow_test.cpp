@@ -282,7 +282,8 @@ TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots)
 // gather the confirmation and the affected creatures stop the command with a message, as the
 // delete itself does; nothing escapes to the toolkit and nothing in the game folders changes.
 TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
-    const std::string stopped = "Failed to delete breed: The delete stopped (std::bad_alloc). The breed is still installed.";
+    const std::string stopped =
+        "Failed to delete breed: The delete stopped (std::bad_alloc). The breed is still installed.";
     unsigned stoppedByTheFlow = 0;
     for (unsigned n = 1;; ++n) {
         DialogRecorder::instance().reset();

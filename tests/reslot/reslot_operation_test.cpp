@@ -240,8 +240,7 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
                 EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
                 // The breed is said to be back only when every file is, the file phase's own undo included.
                 if (r.message.find("still in its original slot") != std::string::npos) {
-                    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(w.ds.root())),
-                              std::vector<std::string>{});
+                    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(w.ds.root())), std::vector<std::string>{});
                 }
                 // Backups are off: an original kept only in the undo folder is at risk from a restart.
                 if (named.size() > r.backups.size()) {
@@ -280,7 +279,8 @@ TEST(ReslotBreed, AGenomeUndoThatFailsIsInTheHeadline) {
             if (r.message.find("still in its original slot") != std::string::npos) {
                 EXPECT_EQ(changed, std::vector<std::string>{});
             }
-            const bool genomeStep = r.message.starts_with("Failed to modify") || r.message.starts_with("Could not update");
+            const bool genomeStep =
+                r.message.starts_with("Failed to modify") || r.message.starts_with("Could not update");
             const bool genomeNotBack = std::any_of(r.failures.begin(), r.failures.end(), [](const FileFailure& f) {
                 return f.name.ends_with(".gen") && f.message.starts_with("could not be changed back: ");
             });

@@ -59,8 +59,7 @@ TEST(LeftoverFiles, TheScanNamesEveryLeftoverAndTouchesNone) {
     GameDirectories dirs = test::gameDirectoriesOf(ds);
     std::vector<std::string> expected;
     for (const Leftover& left : Leftovers) {
-        const fs::Path folder =
-            std::string(left.folder) == "records" ? records / "manifests" : ds.folder(left.folder);
+        const fs::Path folder = std::string(left.folder) == "records" ? records / "manifests" : ds.folder(left.folder);
         test::writeBytes(folder / left.name, "left over");
         if (left.also) {
             std::string original = left.name;
