@@ -82,8 +82,7 @@ std::string undoOutcomeText(std::size_t notBack) {
 // lies where a restart may empty it.
 std::string keptCopiesText(const UndoFolder& undo, const fs::Path& backupFolder) {
     if (!undo.holdsUnrestored || undo.folder.empty() || !backupFolder.empty()) return {};
-    return " Backups are off: the only copies of the originals are in " + undo.folder.string() +
-           ", in the system's temporary folder, which a restart may empty. Copy that folder somewhere safe first.";
+    return onlyCopiesInTempText(undo.folder);
 }
 
 // failed: the failures of the change itself; notBack: the files its undo could not put back.
