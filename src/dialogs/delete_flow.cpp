@@ -243,18 +243,27 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
     const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
     const fs::Path& recordsRoot = backup.folder;
 
-    // A breed known only from its agents has no file lists yet.
-    if (target.dsGenome.empty() && target.c3Genome.empty() && target.extraGenomes.empty() &&
-        !hasBodyPartFiles(target.files) && !target.agentFiles.empty())
-        BreedScanner::rescanSlotFiles(genus, slot, ds, c3, target, recordsRoot);
-
-    const std::vector<SlotKey> slotSet = deleteSlotSet(target, genus, slot);
+    // What the reads before the delete throw (std::bad_alloc included) ends the command with a
+    // message; nothing has been changed then.
+    const auto stopped = [](const std::string& reason) {
+        wxMessageBox(toWx(deleteStoppedBeforeRunText(reason)), "Error", wxOK | wxICON_ERROR, nullptr);
+        return DeleteFlowOutcome{};
+    };
     ConfirmDeleteContent content;
-    content.header = deleteHeaderText(target, genus, slot);
-    content.preview =
-        deletePreview(target, listBreedFiles(ds, c3, std::set<SlotKey>(slotSet.begin(), slotSet.end()), recordsRoot));
-    content.summary = deleteSummaryText(countDeleteFiles(target, slotSet, grid));
-    content.plan = BreedReslotter::planDelete(genus, slot, ds, c3, recordsRoot, grid);
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            // A breed known only from its agents has no file lists yet.
+            if (target.dsGenome.empty() && target.c3Genome.empty() && target.extraGenomes.empty() &&
+                !hasBodyPartFiles(target.files) && !target.agentFiles.empty())
+                BreedScanner::rescanSlotFiles(genus, slot, ds, c3, target, recordsRoot);
+
+            const std::vector<SlotKey> slotSet = deleteSlotSet(target, genus, slot);
+            content.header = deleteHeaderText(target, genus, slot);
+            content.preview = deletePreview(
+                target, listBreedFiles(ds, c3, std::set<SlotKey>(slotSet.begin(), slotSet.end()), recordsRoot));
+            content.summary = deleteSummaryText(countDeleteFiles(target, slotSet, grid));
+            content.plan = BreedReslotter::planDelete(genus, slot, ds, c3, recordsRoot, grid);
+        }))
+        return stopped(*thrown);
     content.backupEnabled = backup.enabled;
 
     // Said before the user is asked, not after the delete refused.
@@ -273,13 +282,17 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
     std::vector<SlotKey> scanSlots{{genus, slot}};
     for (const UninstallLinkedSlot& linked : choices.linkedSlots) scanSlots.emplace_back(linked.genus, linked.slot);
 
-    const GenomeSourceScan worlds =
-        scanWorldGenomes(ds, c3 ? std::optional<GameDirectories>(*c3) : std::nullopt, settings.dsDirectory,
-                         settings.c3Directory, context.userWorldFolders);
-    std::vector<fs::Path> exportFolders{ds.exportedCreatures};
-    if (c3) exportFolders.push_back(c3->exportedCreatures);
-    exportFolders.insert(exportFolders.end(), context.userExportFolders.begin(), context.userExportFolders.end());
-    const GenomeSourceScan exports = scanAllExports(exportFolders);
+    GenomeSourceScan worlds, exports;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            worlds = scanWorldGenomes(ds, c3 ? std::optional<GameDirectories>(*c3) : std::nullopt, settings.dsDirectory,
+                                      settings.c3Directory, context.userWorldFolders);
+            std::vector<fs::Path> exportFolders{ds.exportedCreatures};
+            if (c3) exportFolders.push_back(c3->exportedCreatures);
+            exportFolders.insert(exportFolders.end(), context.userExportFolders.begin(),
+                                 context.userExportFolders.end());
+            exports = scanAllExports(exportFolders);
+        }))
+        return stopped(*thrown);
     if (!ConfirmAffectedCreatures(parent, worlds, scanSlots, ConfirmMode::Delete, nullptr, backup.enabled, &exports))
         return {};
 

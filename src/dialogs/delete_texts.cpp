@@ -156,4 +156,8 @@ DeleteReport deleteReport(const DeleteResult& result) {
     return report;
 }
 
+std::string deleteStoppedBeforeRunText(const std::string& reason) {
+    return "Failed to delete breed: The delete stopped (" + reason + "). The breed is still installed.";
+}
+
 }  // namespace qv

@@ -56,4 +56,7 @@ struct DeleteReport {
 };
 DeleteReport deleteReport(const DeleteResult& result);
 
+// The error shown when reading what the delete needs threw before anything was changed.
+std::string deleteStoppedBeforeRunText(const std::string& reason);
+
 }  // namespace qv

@@ -275,4 +275,14 @@ PackageScan analysePackageSource(const PackageSource& source) {
     return scan;
 }
 
+PreparedSource preparePackageSource(const fs::Path& source) {
+    try {
+        return prepareInstallSource(source);
+    } catch (...) {
+        PreparedSource failed;
+        failed.error = "The package could not be prepared (" + currentExceptionText() + ").";
+        return failed;
+    }
+}
+
 }  // namespace qv

@@ -24,4 +24,9 @@ struct PackageSource {
 
 PackageScan analysePackageSource(const PackageSource& source);
 
+// The preparation of a ZIP archive or folder (extraction into a temporary folder where needed).
+// Whatever it throws (std::bad_alloc included) gives a failed preparation whose error says so; a
+// temporary folder it had made is removed on the way out.
+PreparedSource preparePackageSource(const fs::Path& source);
+
 }  // namespace qv

@@ -60,7 +60,7 @@ wxEND_EVENT_TABLE()
         m_isPray = false;
     }
     if (!m_isPray) {
-        m_preparedSource = std::make_unique<PreparedSource>(prepareInstallSource(m_sourcePath));
+        m_preparedSource = std::make_unique<PreparedSource>(preparePackageSource(m_sourcePath));
         if (m_preparedSource->ok) m_workFolder = m_preparedSource->folder;
     }
     AnalysePackage();
@@ -224,10 +224,22 @@ void InstallDialog::AnalysePackage() {
     source.grid = &m_mainFrame->m_slotGrid;
     m_package = analysePackageSource(source);
     const AppSettings& settings = AppSettings::instance();
-    m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid, m_preferredGenus,
-                                m_preferredSlot, m_sourcePath, settings.backupDirectory);
-    m_sharedFiles = sharedFilesToReplace(m_package, m_mainFrame->m_dsDirs,
-                                         CreaturesThreeConfigured() ? &m_mainFrame->m_c3Dirs : nullptr);
+    // The slot plan reads install records and the shared-file check reads game files: what they
+    // throw makes this package uninstallable, as a throw in the analysis does.
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            m_plan = assignArchiveSlots(m_package.sourceSlots, m_package.slotRegions, m_mainFrame->m_slotGrid,
+                                        m_preferredGenus, m_preferredSlot, m_sourcePath, settings.backupDirectory);
+            m_sharedFiles = sharedFilesToReplace(m_package, m_mainFrame->m_dsDirs,
+                                                 CreaturesThreeConfigured() ? &m_mainFrame->m_c3Dirs : nullptr);
+        })) {
+        PackageScan failed;
+        failed.fromPray = m_package.fromPray;
+        failed.fromArchive = m_package.fromArchive;
+        failed.status = "The package could not be analysed (" + *thrown + ").";
+        m_package = std::move(failed);
+        m_plan = {};
+        m_sharedFiles.clear();
+    }
 }
 
 void InstallDialog::SetStatus(const wxString& text) {

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
 #include <set>
 
 #include "app/mainwindow/main_frame.h"
@@ -85,14 +86,22 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     const BackupPolicy backup{settings.backupDirectory, settings.backupEnabled};
     const GameDirectories& ds = m_mainFrame->m_dsDirs;
     SlotGrid& grid = m_mainFrame->m_slotGrid;
-    // Said before the user is asked about My Agents, not after the install refused.
-    if (std::string refusal = unreadableRecordRefusal(backup, mappings); !refusal.empty()) {
+    // Said before the user is asked about My Agents, not after the install refused. Both checks read
+    // files; what they throw ends the install before anything is written.
+    std::string refusal;
+    MyAgentsConflict conflict;
+    if (const std::optional<std::string> thrown = ThrownBy([&] {
+            refusal = unreadableRecordRefusal(backup, mappings);
+            if (!refusal.empty()) return;
+            conflict = m_isPray ? checkMyAgentsConflict(m_sourcePath, ds, grid, mappings, backup)
+                                : checkMyAgentsConflicts(m_workFolder, ds, grid, mappings, backup);
+        }))
+        return refuse("The install stopped before it began (" + *thrown + "). Nothing was installed.");
+    if (!refusal.empty()) {
         InstallResult refused;
         refused.message = std::move(refusal);
         return refuse(agentOnly ? agentOnlyFailedText(refused) : installFailedText(refused));
     }
-    const MyAgentsConflict conflict = m_isPray ? checkMyAgentsConflict(m_sourcePath, ds, grid, mappings, backup)
-                                               : checkMyAgentsConflicts(m_workFolder, ds, grid, mappings, backup);
     if (conflict.exists) {
         if (conflict.ownedByTarget) {
             const bool backupsWork = !settings.backupDirectory.empty() && settings.backupEnabled;

@@ -27,6 +27,7 @@
 #include "plan/slot_mappings.h"
 #include "records/install_records.h"
 #include "records/package_files.h"
+#include "records/undo_folder.h"
 #include "services/settings.h"
 
 namespace qv {
@@ -361,6 +362,7 @@ struct InstallRun {
             for (const fs::Path& folder : {kept, writer->backupFolder()})
                 if (!folder.empty() && fs::exists(folder))
                     result.message += " Copies of the replaced files are kept in " + folder.string() + ".";
+            if (!kept.empty() && fs::exists(kept)) result.message += onlyCopiesInTempText(kept);
         }
         return std::move(result);
     }

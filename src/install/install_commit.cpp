@@ -5,6 +5,7 @@
 #include "records/install_manifest.h"
 #include "records/install_records.h"
 #include "records/sha1.h"
+#include "records/undo_folder.h"
 
 namespace qv {
 
@@ -98,6 +99,7 @@ bool rollBack(InstallResult& result, InstallWriter& writer) {
     for (std::size_t i = entries.size(); i-- > 0;)
         undoWrite(writer, entries[i], writer.targets()[i], writer.tempBackups()[i], result.failures, keptCopies);
     // With backups off the temporary copy is the only one left of a file not put back.
+    const fs::Path kept = keptCopies.empty() ? fs::Path{} : writer.tempFolder();
     if (!keptCopies.empty()) writer.keepTempFolder();
     writer.clearWrites();
 
@@ -111,6 +113,7 @@ bool rollBack(InstallResult& result, InstallWriter& writer) {
         result.message += " The install was rolled back, but " + std::to_string(unrestored) +
                           (unrestored == 1 ? " file could not be removed." : " files could not be removed.");
     }
+    if (!kept.empty()) result.message += onlyCopiesInTempText(kept);
     result.filesInstalled = 0;
     result.genomesInstalled = 0;
     result.creaturesInstalled = 0;

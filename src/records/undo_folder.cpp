@@ -72,6 +72,11 @@ bool UndoFolder::keepCopy(const fs::Path& source, std::string& error) {
     return true;
 }
 
+std::string onlyCopiesInTempText(const fs::Path& folder) {
+    return " Backups are off: the only copies of the originals are in " + folder.string() +
+           ", in the system's temporary folder, which a restart may empty. Copy that folder somewhere safe first.";
+}
+
 void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
                         const std::string& label) {
     std::string reason;

@@ -43,6 +43,10 @@ private:
     std::function<std::string()> stamp_;
 };
 
+// For a failed change with backups off whose undo could not put everything back: the only copies
+// of the originals lie in folder, in the system's temporary folder, which a restart may empty.
+std::string onlyCopiesInTempText(const fs::Path& folder);
+
 // Puts the kept copy of target back in place through a temporary ".qvn-undo" name; on failure
 // appends a FileFailure named after the target with label as its folder, which says where the
 // copy is kept, and the undo folder stays.

@@ -92,6 +92,7 @@ private:
     RecordClaims claims_;
     fs::Path backupFolder_;
     StagedRemovalsGuard staged_;
+    std::vector<PutBack> putBacks_;  // the user's files put back over the breed's, until settled
     std::map<EggAgentKey, std::string> otherEggAgents_;
     std::vector<EggFiles> removedEggAgents_;
 };
@@ -310,13 +311,12 @@ bool BreedDelete::settleInstallRecord() {
     RecordClaims recordedFiles = fileHashesOfOtherRecords(root_, found_.key.first, found_.key.second);
     std::set<std::string> restoredKeys;
     std::size_t before = result_.failures.size();
-    std::vector<PutBack> putBacks;
-    restoreOverwrittenFiles(ownPart.files, ds_, c3_, recordedFiles, otherEggAgents_, staged_.list, putBacks,
+    restoreOverwrittenFiles(ownPart.files, ds_, c3_, recordedFiles, otherEggAgents_, staged_.list, putBacks_,
                             result_.restoredFiles, result_.failures, restoredKeys);
     if (result_.failures.size() > before) {
         std::size_t n = result_.failures.size();
         // The breed's versions go back first, so the staged files can then move back to free names.
-        undoPutBacks(putBacks, staged_.list, result_.restoredFiles, result_.failures);
+        undoPutBacks(putBacks_, staged_.list, result_.restoredFiles, result_.failures);
         std::size_t added = result_.failures.size() - n;
         added += rollBack();
         result_.message = countText(n, " overwritten file could not be restored.",
@@ -570,8 +570,12 @@ BreedOperationResult BreedDelete::failed() {
         return std::move(result_);
     }
     try {
-        rollBack();
-        result_.message = "The delete stopped (" + reason + ")." + result_.message;
+        // As when a put-back fails: the breed's versions go back first, then the staged files.
+        const std::size_t before = result_.failures.size();
+        undoPutBacks(putBacks_, staged_.list, result_.restoredFiles, result_.failures);
+        std::size_t added = result_.failures.size() - before;
+        added += rollBack();
+        result_.message = "The delete stopped (" + reason + ")." + rolledBackText(added);
     } catch (...) {
         result_.success = false;
         result_.message = "The delete stopped (" + reason + ") and could not be fully rolled back.";

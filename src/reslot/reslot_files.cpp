@@ -73,9 +73,11 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
     }
     if (phaseOneFailed) {
         for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
-            if (!fs::renameNoReplace((*it)->temp, folder / (*it)->oldName, ec))
+            if (!fs::renameNoReplace((*it)->temp, folder / (*it)->oldName, ec)) {
                 failures.push_back({(*it)->oldName, folderKey,
                                     "Rename '" + (*it)->temp.string() + "' to the original filename manually."});
+                ++context.notRestored;
+            }
         }
         return 0;
     }
@@ -96,6 +98,7 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
             if (!fs::renameNoReplace(folder / move.newName, move.temp, ec)) {
                 failures.push_back(
                     {move.oldName, folderKey, "Rename '" + move.newName + "' to the original filename manually."});
+                ++context.notRestored;
                 stuck.insert(&move);
             }
         }
@@ -107,9 +110,11 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
                                     "could not be restored because the destination is occupied. This breed's copy "
                                     "remains as " +
                                         move.temp.string()});
+                ++context.notRestored;
             } else if (!fs::renameNoReplace(move.temp, folder / move.oldName, ec)) {
                 failures.push_back({move.oldName, folderKey,
                                     "Rename '" + move.temp.string() + "' to the original filename manually."});
+                ++context.notRestored;
             }
         }
         return 0;

@@ -3,6 +3,7 @@
 // fails. Also the in-memory rewrites that keep a moved breed's record in step with the disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,6 +20,8 @@ namespace qv {
 struct FileMoveContext {
     const std::vector<GenusSlotMapping>& mappings;
     BreedOperationResult& result;  // movedFiles and failures are appended to
+    // Failures of a folder's own undo: each names a file left under a temporary or new name.
+    std::size_t notRestored = 0;
 };
 
 // The number of files given their new names; 0, with failures recorded and the folder's names

@@ -71,15 +71,25 @@ StayingParts stayingPartsOf(const BreedInfo& breed, const std::vector<GenusSlotM
     return staying;
 }
 
-std::string failureCountMessage(std::size_t before, std::size_t added) {
+// What the undo achieved: the breed is said to be back only when no file is left elsewhere.
+std::string undoOutcomeText(std::size_t notBack) {
+    if (notBack == 0) return " The breed is still in its original slot.";
+    return " Could not restore " + std::to_string(notBack) + (notBack == 1 ? " file" : " files") +
+           " during the undo. Breed files may remain in both slots.";
+}
+
+// With backups off, the undo folder holds the only copy of what could not be put back, and it
+// lies where a restart may empty it.
+std::string keptCopiesText(const UndoFolder& undo, const fs::Path& backupFolder) {
+    if (!undo.holdsUnrestored || undo.folder.empty() || !backupFolder.empty()) return {};
+    return onlyCopiesInTempText(undo.folder);
+}
+
+// failed: the failures of the change itself; notBack: the files its undo could not put back.
+std::string failureCountMessage(std::size_t failed, std::size_t notBack) {
     std::string text =
-        before == 1 ? std::string("1 file could not be moved.") : std::to_string(before) + " files could not be moved.";
-    if (added > 0)
-        text += " Could not restore " + std::to_string(added) + (added == 1 ? " file" : " files") +
-                " during the undo. Breed files may remain in both slots.";
-    else
-        text += " The breed is still in its original slot.";
-    return text;
+        failed == 1 ? std::string("1 file could not be moved.") : std::to_string(failed) + " files could not be moved.";
+    return text + undoOutcomeText(notBack);
 }
 
 // Once files may change: whatever is thrown past it (std::bad_alloc included) first undoes every
@@ -89,9 +99,10 @@ std::string failureCountMessage(std::size_t before, std::size_t added) {
 class UndoOnThrow {
 public:
     UndoOnThrow(UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
-                const GameDirectories* c3, BreedOperationResult& result, BreedOperationResult& undone)
+                const GameDirectories* c3, BreedOperationResult& result, BreedOperationResult& undone,
+                const std::size_t& movesNotRestored, const fs::Path& backupFolder)
         : undo_(undo), genomes_(genomes), ds_(ds), c3_(c3), result_(result), undone_(undone),
-          thrown_(std::uncaught_exceptions()) {}
+          movesNotRestored_(movesNotRestored), backupFolder_(backupFolder), thrown_(std::uncaught_exceptions()) {}
     UndoOnThrow(const UndoOnThrow&) = delete;
     UndoOnThrow& operator=(const UndoOnThrow&) = delete;
     void settle() { settled_ = true; }
@@ -113,15 +124,18 @@ public:
             undone_.failures = result_.failures;
             undone_.backups = result_.backups;
             undone_.warnings = result_.warnings;
-            undone_.message = result_.failures.size() > before
-                                  ? " Could not restore " + std::to_string(result_.failures.size() - before) +
-                                        " files during the undo. Breed files may remain in both slots."
-                                  : " The breed is still in its original slot.";
+            undone_.message = undoOutcomeText(result_.failures.size() - before + movesNotRestored_) +
+                              keptCopiesText(undo_, backupFolder_);
         } catch (...) {
             // The copies of what was not put back must outlive this undo, and the result names them.
             undo_.holdsUnrestored = !undo_.folder.empty();
             undone_.message = " The undo could not be finished. Breed files may remain in both slots.";
             if (undo_.holdsUnrestored) undone_.message += " The originals are kept in " + undo_.folder.string() + ".";
+            try {
+                undone_.message += keptCopiesText(undo_, backupFolder_);
+            } catch (...) {
+                // The message says where the originals are already; the note is only lost.
+            }
         }
     }
 
@@ -132,6 +146,8 @@ private:
     const GameDirectories* c3_;
     BreedOperationResult& result_;
     BreedOperationResult& undone_;
+    const std::size_t& movesNotRestored_;
+    const fs::Path& backupFolder_;
     int thrown_;
     bool settled_ = false;
 };
@@ -220,14 +236,18 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
     }
 
     GenomeUpdateContext genomes{regionMappings, undo, result, {}, {}};
-    UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone);
+    FileMoveContext moves{regionMappings, result};
+    UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone, moves.notRestored, backupFolder);
     BreedGenomeContext breedGenomes{ds, genomes, c3};
     bool genomesOk = updateBreedGenomes(breedGenomes, working);
     for (const BreedInfo* linked : linkedBreeds) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
     for (const fs::Path& path : dsGenomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "DS");
     for (const fs::Path& path : c3Genomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "C3");
     if (!genomesOk) {
+        const std::size_t before = result.failures.size();
         undoGenomeUpdates(undo, genomes.modified, ds, c3, result);
+        if (result.failures.size() > before)
+            result.message += undoOutcomeText(result.failures.size() - before) + keptCopiesText(undo, backupFolder);
         return result;
     }
 
@@ -246,7 +266,6 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
         }
     }
     if (listed) {
-        FileMoveContext moves{regionMappings, result};
         for (std::size_t i = 0; i < folders.size(); ++i)
             result.filesMoved += moveSlotFiles(moves, folders[i].dir, folderFiles[i], folders[i].folderKey);
     }
@@ -291,10 +310,13 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
         return result;
     }
 
-    std::size_t before = result.failures.size();
+    // A folder's own undo records its failures with the change's: they are files not back.
+    const std::size_t before = result.failures.size();
     rollBackReslot(undo, result.movedFiles, genomes.modified, result.updatedAgentFiles, result.updatedExportFiles,
                    result.updatedWorldFiles, ds, c3, result.failures);
-    result.message = failureCountMessage(before, result.failures.size() - before);
+    result.message =
+        failureCountMessage(before - moves.notRestored, result.failures.size() - before + moves.notRestored) +
+        keptCopiesText(undo, backupFolder);
     result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
     result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
     result.movedFiles.clear();

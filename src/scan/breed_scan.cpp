@@ -9,6 +9,7 @@
 #include "scan/breed_scanner.h"
 #include "scan/genome_discovery.h"
 #include "scan/install_record_pass.h"
+#include "scan/leftover_files.h"
 #include "scan/overlay_slots.h"
 #include "scan/placement.h"
 #include "scan/scan_warnings.h"
@@ -140,6 +141,7 @@ ScanResult BreedScanner::scan(const GameDirectories& primary, const GameDirector
 
     report("Finalizing...", 95);
     appendFinalScanWarnings(grid, primaryIndex, secondaryIndex, warnings);
+    appendLeftoverFileWarnings(primary, secondary, recordsRoot, warnings);
 
     report("Complete", 100);
     return result;

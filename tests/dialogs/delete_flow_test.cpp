@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/fs.h"
 #include "dialogs/delete_flow.h"
 #include "formats/machine_config.h"
 #include "gui_test_main.h"
@@ -338,6 +339,43 @@ TEST_F(DeleteFlowTest, ACheckedLinkedSlotWithAnUnreadableRecordIsRefusedInTheDia
                   "deleted, so the files its install replaced can still be put back. Repair or remove " +
                   record.string() + " and try again.")});
     EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
+}
+
+// std::bad_alloc thrown at each read in turn, until the delete goes through: the reads that
+// gather the confirmation and the affected creatures stop the command with a message, as the
+// delete itself does; nothing escapes to the toolkit and nothing in the game folders changes.
+TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
+    const std::string stopped =
+        "Failed to delete breed: The delete stopped (std::bad_alloc). The breed is still installed.";
+    unsigned stoppedByTheFlow = 0;
+    for (unsigned n = 1;; ++n) {
+        DialogRecorder::instance().reset();
+        DialogRecorder::instance().onDialog = [](wxDialog*) { return wxID_OK; };
+        const test::TreeSnapshot before = test::snapshotTree(dir.path());
+        DeleteFlowOutcome outcome;
+        bool fired = false;
+        {
+            fs::ScopedFault fault(fs::Op::Read, n);
+            EXPECT_NO_THROW(outcome = run(genus::Norn, 16));
+            fired = fs::FaultInjection::fired();
+        }
+        const std::vector<test::ShownMessage>& messages = DialogRecorder::instance().messages;
+        ASSERT_EQ(messages.size(), 1u) << "read " << n;
+        if (!fired || messages[0].caption != "Error") break;
+        SCOPED_TRACE("read " + std::to_string(n) + ": " + messages[0].text.ToStdString());
+        EXPECT_TRUE(messages[0].text.StartsWith("Failed to delete breed: "));
+        EXPECT_TRUE(messages[0].style & wxICON_ERROR);
+        EXPECT_EQ(gameChanges(before), std::vector<std::string>{});
+        ASSERT_TRUE(grid.at(genus::Norn, 16));
+        EXPECT_EQ(grid.at(genus::Norn, 16)->state, BreedState::ThirdParty);
+        if (messages[0].text == stopped) {
+            ++stoppedByTheFlow;
+            EXPECT_EQ(outcome.refresh, DeleteRefresh::Nothing);
+        }
+        ASSERT_LT(n, 2000u);
+    }
+    EXPECT_GT(stoppedByTheFlow, 0u);
+    EXPECT_FALSE(sfs::exists(dsDirs.genetics / "Lynx.gen"));  // the last run went through
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "services/text_paths.h"
 #include "install/install_support.h"
 #include "records/install_manifest.h"
+#include "records/rollback_support.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"
@@ -643,6 +644,52 @@ TEST_F(InstallDialogTest, ZipArchiveInCapitals) {
         EXPECT_EQ(d.GetReturnCode(), wxID_OK) << d.m_statusTextValue;
     });
     EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
+}
+
+// std::bad_alloc thrown while a ZIP archive or a folder holding one is prepared (a huge entry on a
+// machine short of memory): the dialog opens with the reason, offers nothing to install, writes
+// nothing and leaves no extracted copy behind; the next install of the same package works.
+TEST_F(InstallDialogTest, AThrowingPreparationIsAMessageAndTheProgramGoesOn) {
+    const fs::Path archive = tmp / "downloads" / "mybreed.zip";
+    const std::vector<std::pair<std::string, std::string>> entries{
+        {"mybreed.gen", genomeWithGenes({{region::Head, 23, 0}})}, {"a00x.c16", "head"}};
+    writeZip(archive, entries);
+    const fs::Path folder = tmp / "downloads" / "Bäume & Co";
+    std::filesystem::create_directories(folder);
+    // The toolkit's file stream cannot open a name beyond ASCII without a locale; the bytes can.
+    std::filesystem::copy_file(archive, folder / "inner.zip");
+    const fs::Path temp = tmp / "tmp";
+    std::filesystem::create_directories(temp);
+    test::ScopedTempFolder tempFolder(temp);
+    for (const fs::Path& source : {archive, folder}) {
+        SCOPED_TRACE(source.string());
+        bool fired = false;
+        {
+            fs::ScopedFault fault(fs::Op::Open, 1);
+            runInstall(source, false, genus::Norn, 40, [&](InstallDialog& d) {
+                EXPECT_FALSE(d.m_package.ok);
+                EXPECT_EQ(d.m_statusTextValue, "Error: The package could not be prepared (std::bad_alloc).");
+                EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+                click(&d, wxID_OK);  // does nothing
+                EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+            });
+            fired = fs::FaultInjection::fired();
+        }
+        EXPECT_TRUE(fired);
+        EXPECT_TRUE(DialogRecorder::instance().messages.empty());
+        EXPECT_TRUE(namesIn(ds.images()).empty());
+        EXPECT_TRUE(namesIn(temp).empty());
+
+        runInstall(source, false, genus::Norn, 40, [&](InstallDialog& d) {
+            EXPECT_TRUE(d.m_package.ok) << d.m_package.status;
+            click(&d, wxID_OK);
+            EXPECT_EQ(d.GetReturnCode(), wxID_OK) << d.m_statusTextValue;
+        });
+        EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
+        std::filesystem::remove(ds.images() / "a0028.c16");
+        std::filesystem::remove(ds.genetics() / "mybreed.gen");
+        AppSettings::instance().breedNames.clear();
+    }
 }
 
 }  // namespace

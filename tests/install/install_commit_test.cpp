@@ -278,6 +278,14 @@ TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
                 EXPECT_EQ(test::lostFiles(before, snapshotTree(f.game), result.backups), std::vector<std::string>{})
                     << where;
                 EXPECT_EQ(readBytes(manifestPath(f.policy.folder, 0, 7)), record) << where;
+                // A copy kept only in the system's temporary folder is at risk from a restart: said.
+                if (std::any_of(result.backups.begin(), result.backups.end(),
+                                [&](const fs::Path& p) { return p.string().starts_with(f.systemp.string()); })) {
+                    EXPECT_FALSE(backups) << where;
+                    EXPECT_NE(result.message.find("in the system's temporary folder, which a restart may empty"),
+                              std::string::npos)
+                        << where << ": " << result.message;
+                }
                 ASSERT_LT(m, 200u);
             }
             ASSERT_LT(n, 200u);
@@ -312,9 +320,19 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
                 if (k == 0) {
                     EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.");
                 } else {
-                    EXPECT_EQ(result.message,
-                              "1 file could not be installed. The install was rolled back, but " + std::to_string(k) +
-                                  (k == 1 ? " file could not be removed." : " files could not be removed."));
+                    std::string expected = "1 file could not be installed. The install was rolled back, but " +
+                                           std::to_string(k) +
+                                           (k == 1 ? " file could not be removed." : " files could not be removed.");
+                    // With backups off a copy kept in the system's temporary folder is said to be at risk.
+                    for (const fs::Path& copy : result.backups) {
+                        if (!copy.string().starts_with(f.systemp.string())) continue;
+                        const std::string kept = copy.parent_path().parent_path().string();
+                        expected += " Backups are off: the only copies of the originals are in " + kept +
+                                    ", in the system's temporary folder, which a restart may empty. Copy that folder "
+                                    "somewhere safe first.";
+                        break;
+                    }
+                    EXPECT_EQ(result.message, expected) << where;
                 }
                 EXPECT_TRUE(test::unexplainedDifferences(before, snapshotTree(f.game), result.failures).empty())
                     << where;

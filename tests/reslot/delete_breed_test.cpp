@@ -216,6 +216,55 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
     EXPECT_GT(walked, 0u);
 }
 
+// std::bad_alloc thrown at each read in turn, alone and with the rollback's first or second change
+// failing after it: a delete that stopped says what its rollback achieved, and says the breed is
+// still installed only when every file is back.
+TEST(DeleteBreed, AThrowSaysWhatTheRollbackAchieved) {
+    TempDir dir;
+    const sfs::path base = dir / "t";
+    unsigned notBack = 0;
+    for (unsigned n = 1;; ++n) {
+        bool fired = false;
+        for (unsigned m = 0; m <= 2; ++m) {
+            DeleteGame game(base);
+            addExtra(game);
+            const test::TreeSnapshot before = game.snapshot();
+            BreedOperationResult r;
+            bool second = false;
+            {
+                std::optional<fs::ScopedFault> fault;
+                if (m == 0)
+                    fault.emplace(fs::Op::Read, n);
+                else
+                    fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+                EXPECT_NO_THROW(r = deleteWithLinked(game));
+                if (m == 0) fired = fs::FaultInjection::fired();
+                second = fs::FaultInjection::secondFired();
+            }
+            const test::TreeSnapshot after = game.snapshot();
+            sfs::remove_all(base);
+            if (!fired || (m > 0 && !second)) break;
+            if (r.success || !r.message.starts_with("The delete stopped (")) continue;
+            const std::string where = "read " + std::to_string(n) + ", then change " + std::to_string(m) + ": " +
+                                      r.message;
+            if (r.message.ends_with(" The delete was rolled back. The breed is still installed.")) {
+                // Every file is back as it was; a spare copy left beside one is named in a note.
+                for (const auto& [path, entry] : before.entries) {
+                    EXPECT_EQ(after.entries.count(path) ? after.entries.at(path) : "", entry) << where << " " << path;
+                }
+                EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
+            } else {
+                EXPECT_NE(r.message.find(" The delete was rolled back, but "), std::string::npos) << where;
+                EXPECT_EQ(test::unexplained(before, after, r), std::vector<std::string>{}) << where;
+                ++notBack;
+            }
+        }
+        if (!fired) break;
+        ASSERT_LT(n, 2000u);
+    }
+    EXPECT_GT(notBack, 0u);
+}
+
 // One file that cannot be staged, or one folder that cannot be read (listed, but not counted as a
 // file): either rolls the whole delete back.
 TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {

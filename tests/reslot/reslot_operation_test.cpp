@@ -238,11 +238,62 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
                 EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
                 EXPECT_EQ(test::readBytes(recordFile), recordBefore);
                 EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
+                // The breed is said to be back only when every file is, the file phase's own undo included.
+                if (r.message.find("still in its original slot") != std::string::npos) {
+                    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(w.ds.root())), std::vector<std::string>{});
+                }
+                // Backups are off: an original kept only in the undo folder is at risk from a restart.
+                if (named.size() > r.backups.size()) {
+                    EXPECT_NE(r.message.find("in the system's temporary folder, which a restart may empty"),
+                              std::string::npos);
+                }
             }
         }
         EXPECT_GT(doubled, 0u) << (throwing ? "thrown reads" : "failed changes");
         EXPECT_GT(inTheUndo, 0u) << (throwing ? "thrown reads" : "failed changes");
     }
+}
+
+// The genome phase rewrites the breed's genomes and the other breed's genome one by one; when a
+// later rewrite fails and the undo of an earlier one fails too, the headline says that a file is
+// not back, and the failures name it.
+TEST(ReslotBreed, AGenomeUndoThatFailsIsInTheHeadline) {
+    unsigned genomeUndoFailed = 0;
+    for (unsigned n = 1;; ++n) {
+        bool fired = false;
+        for (unsigned m = 1; m <= 3; ++m) {
+            ReslotWorld w;
+            const test::TreeSnapshot before = w.snapshot();
+            BreedOperationResult r;
+            bool second = false;
+            {
+                fs::ScopedFault fault(n, m, std::errc::io_error);
+                EXPECT_NO_THROW(r = reslot(w, w.move()));
+                fired = fs::FaultInjection::fired();
+                second = fs::FaultInjection::secondFired();
+            }
+            if (!fired || !second) break;
+            SCOPED_TRACE("failure at change " + std::to_string(n) + " and " + std::to_string(m) +
+                         " after it: " + r.message);
+            const std::vector<std::string> changed = test::diffSnapshots(before, w.snapshot());
+            if (r.message.find("still in its original slot") != std::string::npos) {
+                EXPECT_EQ(changed, std::vector<std::string>{});
+            }
+            const bool genomeStep =
+                r.message.starts_with("Failed to modify") || r.message.starts_with("Could not update");
+            const bool genomeNotBack = std::any_of(r.failures.begin(), r.failures.end(), [](const FileFailure& f) {
+                return f.name.ends_with(".gen") && f.message.starts_with("could not be changed back: ");
+            });
+            if (genomeStep && genomeNotBack) {
+                ++genomeUndoFailed;
+                EXPECT_FALSE(r.success);
+                EXPECT_NE(r.message.find(" Could not restore 1 file during the undo."), std::string::npos);
+            }
+        }
+        if (!fired) break;
+    }
+    EXPECT_GT(genomeUndoFailed, 0u);
+    AppSettings::instance().breedNames.clear();
 }
 
 bool mountReadOnly(const fs::Path& folder) {
