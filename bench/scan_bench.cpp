@@ -1,10 +1,13 @@
 // A full breed scan of a large game tree against the work no scan can avoid: listing every game
 // folder once, reading every genome and agent file and inflating every compressed block, on 8
-// threads. Also the scan's peak memory.
+// threads, both in the scan's batches of eight and on threads that never wait. The two floors and
+// the scan are also measured side by side, round after round. Also the scan's peak memory.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -188,43 +191,47 @@ std::vector<qv::fs::Path> filesInScanOrder(const Tree& t) {
 
 // The scan runs its parse tasks in batches of eight, a batch starting when the one before has
 // been collected; the floor keeps that schedule, so the figure shows what the scan adds to it.
+void batchedFloorOnce(const Tree& t) {
+    std::size_t work = listGameFolders(t);
+    const std::vector<qv::fs::Path> files = filesInScanOrder(t);
+    for (std::size_t start = 0; start < files.size(); start += 8) {
+        std::vector<std::future<std::size_t>> batch;
+        for (std::size_t i = start; i < std::min(start + 8, files.size()); ++i)
+            batch.push_back(std::async(std::launch::async, [&files, i] {
+                std::size_t done = 0;
+                readAndInflate(files[i], done);
+                return done;
+            }));
+        for (auto& f : batch) work += f.get();
+    }
+    benchmark::DoNotOptimize(work);
+}
+
 void scanFloor(benchmark::State& state) {
     const Tree& t = tree();
-    for (auto _ : state) {
-        std::size_t work = listGameFolders(t);
-        const std::vector<qv::fs::Path> files = filesInScanOrder(t);
-        for (std::size_t start = 0; start < files.size(); start += 8) {
-            std::vector<std::future<std::size_t>> batch;
-            for (std::size_t i = start; i < std::min(start + 8, files.size()); ++i)
-                batch.push_back(std::async(std::launch::async, [&files, i] {
-                    std::size_t done = 0;
-                    readAndInflate(files[i], done);
-                    return done;
-                }));
-            for (auto& f : batch) work += f.get();
-        }
-        benchmark::DoNotOptimize(work);
-    }
+    for (auto _ : state) batchedFloorOnce(t);
 }
 
 // The same work on eight threads that never wait for each other: the cost of the batch schedule.
+void pooledFloorOnce(const Tree& t) {
+    const std::size_t listed = listGameFolders(t);
+    const std::vector<qv::fs::Path> files = filesInScanOrder(t);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> total{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 8; ++w)
+        workers.emplace_back([&] {
+            std::size_t work = 0;
+            for (std::size_t i; (i = next++) < files.size();) readAndInflate(files[i], work);
+            total += work;
+        });
+    for (std::thread& w : workers) w.join();
+    benchmark::DoNotOptimize(listed + total.load());
+}
+
 void pooledFloor(benchmark::State& state) {
     const Tree& t = tree();
-    for (auto _ : state) {
-        const std::size_t listed = listGameFolders(t);
-        const std::vector<qv::fs::Path> files = filesInScanOrder(t);
-        std::atomic<std::size_t> next{0};
-        std::atomic<std::size_t> total{0};
-        std::vector<std::thread> workers;
-        for (int w = 0; w < 8; ++w)
-            workers.emplace_back([&] {
-                std::size_t work = 0;
-                for (std::size_t i; (i = next++) < files.size();) readAndInflate(files[i], work);
-                total += work;
-            });
-        for (std::thread& w : workers) w.join();
-        benchmark::DoNotOptimize(listed + total.load());
-    }
+    for (auto _ : state) pooledFloorOnce(t);
 }
 
 void fullScan(benchmark::State& state) {
@@ -245,6 +252,42 @@ void fullScan(benchmark::State& state) {
         benchmark::DoNotOptimize(r.grid.referencedSlots.size());
     }
 }
+
+// The floor and the scan alternate, round after round, so both meet the same load on a shared
+// machine; the figure is the ratio of their medians. The floor keeps the scan's batches of eight.
+void sideBySide(benchmark::State& state) {
+    const Tree& t = tree();
+    qv::AppSettings settings;
+    constexpr int kRounds = 15;
+    std::vector<double> floorTimes, scanTimes, pooledTimes;
+    const auto timed = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            floorTimes.push_back(timed([&] { batchedFloorOnce(t); }));
+            scanTimes.push_back(timed([&] {
+                qv::ScanResult r = qv::BreedScanner::scan(t.dirs, nullptr, {}, t.records, settings);
+                benchmark::DoNotOptimize(r.grid.referencedSlots.size());
+            }));
+            pooledTimes.push_back(timed([&] { pooledFloorOnce(t); }));
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double scan = median(scanTimes), batched = median(floorTimes), pooled = median(pooledTimes);
+    qv::bench::reportFigure("BreedScan/side by side: scan / floor (batches)", scan / batched, 1.2, "x");
+    // What the batch schedule alone costs, each batch waiting for its slowest file; it grows with
+    // the machine's load, so these two are shown with room to spare rather than judged tightly.
+    qv::bench::reportFigure("BreedScan/side by side: scan / floor (pooled)", scan / pooled, 2.5, "x");
+    qv::bench::reportFigure("BreedScan/side by side: floor (batches) / floor (pooled)", batched / pooled, 2.5, "x");
+}
+
+BENCHMARK(sideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 QV_BASELINE(BreedScan, scanFloor);
 QV_MEASURED(BreedScan, scan, fullScan, 1.5);

@@ -136,23 +136,26 @@ std::string resolveGenomeTag(const std::string& v, const FileRenameTable* table)
 
 }  // namespace
 
+bool isCreatureRemapType(std::string_view type) {
+    return type == "GENE" || type == "DSEX" || type == "EXPC" || type == "SFAM";
+}
+
+bool remapCreatureBlock(PrayBlock& block, const std::vector<GenusSlotMapping>& mappings) {
+    if (block.type == "GENE") return !mappings.empty() && remapAppearanceGenes(block.data, mappings) > 0;
+    if (!isCreatureRemapType(block.type)) return false;
+    TagBlock tags = parseTagBlock(block.data);
+    if (!tags.ok) return false;
+    bool changed = rewriteStringTags(tags, [&](const std::string& name, const std::string& v) {
+        return name == "Head Gallery" ? std::optional(remapGalleryName(v, mappings)) : std::nullopt;
+    });
+    if (changed) block.data = serializeTagBlock(tags);
+    return changed;
+}
+
 std::int64_t remapCreatureArchive(std::vector<PrayBlock>& blocks, const std::vector<GenusSlotMapping>& mappings) {
     std::int64_t count = 0;
-    for (PrayBlock& block : blocks) {
-        if (block.type == "GENE") {
-            if (!mappings.empty() && remapAppearanceGenes(block.data, mappings) > 0) ++count;
-        } else if (block.type == "DSEX" || block.type == "EXPC" || block.type == "SFAM") {
-            TagBlock tags = parseTagBlock(block.data);
-            if (!tags.ok) continue;
-            bool changed = rewriteStringTags(tags, [&](const std::string& name, const std::string& v) {
-                return name == "Head Gallery" ? std::optional(remapGalleryName(v, mappings)) : std::nullopt;
-            });
-            if (changed) {
-                block.data = serializeTagBlock(tags);
-                ++count;
-            }
-        }
-    }
+    for (PrayBlock& block : blocks)
+        if (remapCreatureBlock(block, mappings)) ++count;
     return count;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/genus.h"
@@ -15,6 +16,9 @@ namespace qv {
 
 // Exported creature: "GENE" genomes and the "Head Gallery" tags of "DSEX", "EXPC" and "SFAM" blocks.
 std::int64_t remapCreatureArchive(std::vector<PrayBlock>& blocks, const std::vector<GenusSlotMapping>& mappings);
+// The same for one block: true when it changed. Only blocks of the four types above can change.
+bool remapCreatureBlock(PrayBlock& block, const std::vector<GenusSlotMapping>& mappings);
+bool isCreatureRemapType(std::string_view type);
 
 // Agent archive: "FILE" names and genomes, and file references in "EGGS", "AGNT" and "DSAG" tags.
 // renameTable may be null. Old names whose new name does not fit the 128-byte field are appended

@@ -396,40 +396,43 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
     return out;
 }
 
+bool writePrayBlock(fs::ReplacementFile& file, const PrayBlock& block, std::error_code& ec) {
+    // The format's 32-bit sizes cannot describe more; refuse rather than write a corrupt archive.
+    if (block.data.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+    Bytes header(PrayHeaderSize, 0);
+    std::memcpy(header.data(), block.type.data(), std::min<std::size_t>(block.type.size(), 4));
+    std::memcpy(header.data() + 4, block.name.data(), std::min(block.name.size(), PrayNameSize));
+    std::uint32_t flags = block.flags;
+    Bytes compressed;
+    ByteView stored = block.data;
+    if (flags & PrayCompressedFlag) {
+        uLongf length = compressBound(static_cast<uLong>(block.data.size()));
+        compressed.resize(length);
+        int r = compress2(compressed.data(), &length, block.data.data(), static_cast<uLong>(block.data.size()), 9);
+        if (r == Z_OK && length > 0 && length <= std::numeric_limits<std::uint32_t>::max()) {
+            compressed.resize(length);
+            stored = compressed;
+        } else if (!block.data.empty()) {
+            flags &= ~PrayCompressedFlag;
+        }
+    }
+    auto put = [&](std::size_t at, std::uint64_t v) {
+        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(132, stored.size());
+    put(136, block.data.size());
+    put(140, flags);
+    return file.write(asChars(header), ec) && file.write(asChars(stored), ec);
+}
+
 bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* reason) {
     fs::ReplacementFile file(path);
     std::error_code local;
     std::error_code& ec = reason ? *reason : local;
     if (!file.open(ec)) return false;
     if (!file.write("PRAY", ec)) return false;
-    for (const PrayBlock& block : blocks) {
-        // The format's 32-bit sizes cannot describe more; refuse rather than write a corrupt archive.
-        if (block.data.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-        Bytes header(PrayHeaderSize, 0);
-        std::memcpy(header.data(), block.type.data(), std::min<std::size_t>(block.type.size(), 4));
-        std::memcpy(header.data() + 4, block.name.data(), std::min(block.name.size(), PrayNameSize));
-        std::uint32_t flags = block.flags;
-        Bytes compressed;
-        ByteView stored = block.data;
-        if (flags & PrayCompressedFlag) {
-            uLongf length = compressBound(static_cast<uLong>(block.data.size()));
-            compressed.resize(length);
-            int r = compress2(compressed.data(), &length, block.data.data(), static_cast<uLong>(block.data.size()), 9);
-            if (r == Z_OK && length > 0 && length <= std::numeric_limits<std::uint32_t>::max()) {
-                compressed.resize(length);
-                stored = compressed;
-            } else if (!block.data.empty()) {
-                flags &= ~PrayCompressedFlag;
-            }
-        }
-        auto put = [&](std::size_t at, std::uint64_t v) {
-            for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        };
-        put(132, stored.size());
-        put(136, block.data.size());
-        put(140, flags);
-        if (!file.write(asChars(header), ec) || !file.write(asChars(stored), ec)) return false;
-    }
+    for (const PrayBlock& block : blocks)
+        if (!writePrayBlock(file, block, ec)) return false;
     return file.commit(ec);
 }
 

@@ -61,6 +61,8 @@ std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete 
 std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type);
 // ec, when given, gets the file system's reason for a failure (none for blocks too large to store).
 bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* ec = nullptr);
+// One block as writePrayFile stores it: header, then the data, compressed again when flag bit 0 is set.
+bool writePrayBlock(fs::ReplacementFile& file, const PrayBlock& block, std::error_code& ec);
 std::string describeUnreadableBlocks(const PrayReadResult& result);
 
 // The decompressed bytes, or empty on any failure (ratio, size cap, zlib error, wrong length).

@@ -1,9 +1,12 @@
 #include "reslot/reslot_exports.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "formats/archive_remap.h"
 #include "formats/genome.h"
 #include "formats/pray.h"
+#include "formats/pray_block_edit.h"
 #include "formats/remap_file_name.h"
 #include "services/breed_file_search.h"
 
@@ -53,7 +56,8 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
         std::string extension = lowerExtensionOf(name);
         if (extension != ".creature" && extension != ".exp") continue;
         fs::Path file = folder / name;
-        PrayReadResult read = readPrayFile(file);
+        // The verdict on the archive reads every block but keeps none: an export may be large.
+        const PrayReadResult read = readPrayFile(file, [](std::string_view, std::string_view) { return false; });
         if (!read.ok) {
             warnings.push_back(name + " could not be read (" +
                                (read.error.empty() ? std::string("not a readable export") : read.error) +
@@ -68,9 +72,18 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             warnings.push_back(name + " contains " + describeUnreadableBlocks(read) + ". The file was left unchanged.");
             continue;
         }
-        std::vector<PrayBlock> blocks = read.blocks;
-        if (remapCreatureArchive(blocks, moving) == 0) continue;
+        // One block at a time: first learn which blocks change, then, after the backups, write the
+        // archive anew with only those decoded again and every other block copied through.
+        const PrayBlockEdit remap = [&moving](PrayBlock& block) { return remapCreatureBlock(block, moving); };
         std::error_code ec;
+        const PrayBlockEditResult found = editPrayBlocks(
+            file, [](std::size_t, std::string_view type) { return isCreatureRemapType(type); }, remap, nullptr, ec);
+        if (!found.ok) {
+            warnings.push_back(name + " could not be read (Failed to read file: " + file.string() +
+                               ") and was not updated.");
+            continue;
+        }
+        if (found.changed.empty()) continue;
         if (!backupFolder.empty() && !backUpInto(file, backupFolder / folderKey, backups, ec)) {
             warnings.push_back(name + " was not updated because a backup could not be created (" + ec.message() + ").");
             continue;
@@ -80,8 +93,13 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             warnings.push_back(name + " was not updated because a backup could not be created (" + reason + ").");
             continue;
         }
+        const PrayBlockSelect changedBlocks = [&found](std::size_t index, std::string_view) {
+            return std::binary_search(found.changed.begin(), found.changed.end(), index);
+        };
+        fs::ReplacementFile replacement(file);
         std::error_code writeEc;
-        if (!writePrayFile(file, blocks, &writeEc)) {
+        if (!replacement.open(writeEc) || !editPrayBlocks(file, changedBlocks, remap, &replacement, writeEc).ok ||
+            !replacement.commit(writeEc)) {
             const std::string why = writeEc ? " (" + fs::changeFailureText(folder, writeEc) + ")" : std::string();
             warnings.push_back(name + " could not be updated" + why + " and still uses the old slot.");
             continue;
