@@ -105,7 +105,7 @@ TEST(InstallAnalysis, PrayPackagesThatCannotBeInstalled) {
          "This package uses reserved slot FF and cannot be installed."},
         // A sprite that inflates past the block cap from a few KB: damaged, and never inflated.
         {"an archive bomb", test::bombAgent("p.gen", nornGenome(), "a00x.c16", MaxPrayBlockSize + 1),
-         "Failed to parse PRAY file: Failed to decompress block: a00x.c16"},
+         "Failed to parse PRAY file: a00x.c16 is too large to read (65 MiB)"},
         {"a file name that is no plain file name",
          PrayBuilder().block("FILE", "p.gen", nornGenome()).block("FILE", "../a00x.c16", "head").str(),
          "The package holds a file named \"../a00x.c16\", which is not a plain file name. The package cannot be "
@@ -234,12 +234,11 @@ TEST(InstallAnalysis, FolderPackagesThatCannotBeInstalled) {
     EXPECT_FALSE(scan.ok);
     EXPECT_EQ(scan.status, "The package holds a file named \"sub/a00x.c16\", which is not a plain file name. The "
                            "package cannot be installed.");
-    // The bomb costs its agent only.
+    // The install would refuse the bomb before writing anything: so does the analysis.
     scan = analyseFolder(bomb);
-    EXPECT_TRUE(scan.ok) << scan.status;
-    EXPECT_NE(std::find(scan.warnings.begin(), scan.warnings.end(),
-                        "egg.agents could not be read (Failed to decompress block: a00x.c16) and will be skipped."),
-              scan.warnings.end());
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.status, "egg.agents cannot be read: a00x.c16 is too large to read (65 MiB). "
+                           "The package cannot be installed.");
 }
 
 TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {

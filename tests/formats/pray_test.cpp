@@ -144,22 +144,25 @@ TEST(PrayArchive, CapsWhatABlockAndAnArchiveReadMayHold) {
         std::string error;
         std::size_t blocks;
     } cases[] = {
-        {"one block past the block cap", oneBig.str(), "Failed to decompress block: big.c16", 1},
-        {"an uncompressed block past the block cap", plainBig.str(), "Failed to decompress block: flat.c16", 0},
-        {"blocks past the archive cap", many.str(), "Failed to decompress block: e.c16", 4},
+        {"one block past the block cap", oneBig.str(), "big.c16 is too large to read (65 MiB)", 1},
+        {"an uncompressed block past the block cap", plainBig.str(), "flat.c16 is too large to read (65 MiB)", 0},
+        {"blocks past the archive cap", many.str(), "bomb.agent is too large to read (257 MiB)", 4},
     };
     TempDir dir;
     for (const Case& c : cases) {
         test::writeBytes(dir / "bomb.agent", c.bytes);
         const PrayReadResult r = readPrayFile(dir / "bomb.agent", none);
         EXPECT_EQ(r.ok, c.error.empty()) << c.what;
+        EXPECT_TRUE(r.tooLarge) << c.what;
         EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(prayTooLargeText(dir / "bomb.agent"), c.error) << c.what;
         EXPECT_EQ(r.blocks.size(), c.blocks) << c.what;
         for (const PrayBlock& b : r.blocks) EXPECT_TRUE(b.data.empty()) << c.what;  // nothing kept
     }
     test::writeBytes(dir / "bomb.agent", oneBig.str());
+    EXPECT_EQ(parsePrayArchive(asBytes(many.str())).error, "The archive is too large to read (257 MiB)");
     for (const PrayReadResult& r : {readPrayFile(dir / "bomb.agent"), parsePrayArchive(asBytes(oneBig.str()))}) {
-        EXPECT_EQ(r.error, "Failed to decompress block: big.c16");
+        EXPECT_EQ(r.error, "big.c16 is too large to read (65 MiB)");
         ASSERT_EQ(r.blocks.size(), 1u);
         EXPECT_EQ(text(r.blocks[0].data), "fine");
     }

@@ -459,7 +459,7 @@ TEST(InstallBombs, ABlockPastTheCapIsRefusedLikeADamagedAgent) {
     writeBytes(f.agent, test::bombAgent("mybreed.gen", breedGenome(), "a00x.c16", MaxPrayBlockSize + 1));
     const fs::Path pkg = f.tmp / "pkg";
     writeBytes(pkg / "mybreed.agents", test::readBytes(f.agent));
-    const std::string damaged = "Failed to decompress block: a00x.c16";
+    const std::string damaged = "a00x.c16 is too large to read (65 MiB)";
     struct Case {
         const char* what;
         std::function<InstallResult()> run;
@@ -476,7 +476,7 @@ TEST(InstallBombs, ABlockPastTheCapIsRefusedLikeADamagedAgent) {
              return BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, {}, {},
                                                          false);
          },
-         ""},
+         "mybreed.agents cannot be read: " + damaged + ". Nothing was installed."},
     };
     for (const Case& c : cases) {
         const auto before = snapshotTree(f.ds.root());

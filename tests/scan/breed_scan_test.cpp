@@ -197,17 +197,18 @@ TEST_F(BreedScanTest, ProgressReportsAtTheFixedPointsAndPerAgentBatch) {
     }
 }
 
-TEST_F(BreedScanTest, AgentResultsKeepListingOrderWhateverFinishesFirst) {
-    // Eleven eggs for Norn slot 40, over two batches; the first listed agent is by far the slowest.
+TEST_F(BreedScanTest, AgentResultsKeepFileNameOrderWhateverFinishesFirst) {
+    // Eleven eggs for Norn slot 40, over two batches; the first agent by name is by far the slowest.
     const auto eggFor = [](const std::string& extra) {
         PrayBuilder b;
         if (!extra.empty()) b.block("FILE", "slow.gen", extra, true);
         return b.block("EGGS", "Egg", TagBlockBuilder().string("Dependency 1", "a0428.c16").str()).str();
     };
     for (int i = 0; i < 11; ++i) ds.add("My Agents", "egg" + std::to_string(i) + ".agents", eggFor({}));
-    const std::vector<fs::Path> listed = BreedScanner::findAgentFiles(ds.myAgents(), nullptr);
+    std::vector<fs::Path> listed = BreedScanner::findAgentFiles(ds.myAgents(), nullptr);
     ASSERT_EQ(listed.size(), 11u);
-    test::writeBytes(listed.front(), eggFor("dna3" + std::string(std::size_t{8} << 20, '\0')));
+    std::sort(listed.begin(), listed.end());
+    test::writeBytes(listed.front(), eggFor("dna3" + std::string(MaxGenomeSize - 4, '\0')));
 
     const GameDirectories primary = gameDirectoriesOf(ds);
     const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
@@ -252,7 +253,7 @@ TEST_F(BreedScanTest, ArchiveBombsCostAWarningEachAndNothingElse) {
         const std::string name = "bomb" + std::to_string(i);
         const fs::Path agent = ds.add("My Agents", name + ".agents",
                                       test::bombAgent(name + ".gen", genomeWithGenes({{0, slot, 0}}), "a04x.c16", bomb));
-        want.push_back("Failed to parse agent: " + agent.string() + " (Failed to decompress block: a04x.c16)");
+        want.push_back("Failed to parse agent: " + agent.string() + " (a04x.c16 is too large to read (65 MiB))");
     }
     const std::string sprite = test::zlibOfZeros(MaxPrayBlockSize);
     ds.add("My Agents", "good.agents",
