@@ -469,6 +469,10 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
         if (!entry) break;
         if (entry->IsDir()) continue;
         extractEntry(zip, *entry, names.absoluteName(*entry), destination, issues, budget);
+        // A wrong CRC leaves the reader in an error state that would fail every later entry; the
+        // next entry is found afresh through the directory, so each is judged on its own. An error
+        // of the file beneath ends the walk as before.
+        if (zip.GetLastError() == wxSTREAM_READ_ERROR && stream.GetLastError() != wxSTREAM_READ_ERROR) zip.Reset();
     }
     return true;
 }

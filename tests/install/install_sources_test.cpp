@@ -278,6 +278,41 @@ TEST(ExtractZip, OneFailedEntryDoesNotStopTheOthers) {
     }
 }
 
+// A damaged entry (its data no longer matches its CRC) costs that entry only, wherever it stands,
+// stored or deflated.
+TEST(ExtractZip, ADamagedEntryCostsItselfOnlyWhereverItStands) {
+    const std::string text(3000, 'r');
+    for (bool deflate : {false, true}) {
+        for (std::size_t at : {0u, 1u, 2u}) {
+            std::vector<ZipEntry> entries{{"a00x.c16", "sprite data", deflate}, {"mybreed.gen", "genome data", deflate}};
+            entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), ZipEntry{"readme.txt", text, deflate});
+            std::string zip = buildZip(entries);
+            if (deflate) {
+                // The CRC field of the local header and of the central directory entry: a wrong CRC
+                // over a stream that still inflates.
+                for (std::size_t pos = zip.find("readme.txt"); pos != std::string::npos;
+                     pos = zip.find("readme.txt", pos + 1)) {
+                    const bool central = pos >= 46 && zip.compare(pos - 46, 4, "PK\x01\x02") == 0;
+                    const std::size_t crc = central ? pos - 46 + 16 : pos - 30 + 14;
+                    zip[crc] = static_cast<char>(zip[crc] ^ 0x01);
+                }
+            } else {
+                const std::size_t data = zip.find(text);
+                zip[data + 10] = 'x';
+            }
+            TempDir t;
+            writeBytes(t / "in.zip", zip);
+            std::vector<SourceIssue> issues;
+            ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues));
+            const std::string where = std::string(deflate ? "deflated, " : "stored, ") + "at " + std::to_string(at);
+            EXPECT_EQ(messages(issues), std::vector<std::string>{"readme.txt (archive entry is damaged)"}) << where;
+            EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{"a00x.c16", "sprite data"},
+                                                                                 {"mybreed.gen", "genome data"}}))
+                << where;
+        }
+    }
+}
+
 TEST(PrepareInstallSource, UsesAFolderWithoutArchivesInPlace) {
     TempDir t;
     ScopedTmpDir tmp(t.path());
