@@ -346,6 +346,38 @@ void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, c
 
 namespace {
 
+// The records folder and its "manifests" folder that the records check creates are kept only by
+// an install that succeeds: a refused or failed one leaves the records folder as it found it.
+class RecordFoldersGuard {
+public:
+    explicit RecordFoldersGuard(const BackupPolicy& backup) noexcept {
+        try {
+            if (backup.folder.empty()) return;
+            for (fs::Path p = backup.folder / "manifests"; !p.empty() && !fs::exists(p); p = p.parent_path()) {
+                missing_.push_back(p);
+                if (p == p.parent_path()) break;
+            }
+        } catch (...) {
+            missing_.clear();  // then nothing is removed
+        }
+    }
+    // Removes, deepest first, those that are still empty folders; stops at the first that is not.
+    void settle(const InstallResult& result) const noexcept {
+        if (result.success) return;
+        try {
+            for (const fs::Path& p : missing_) {
+                std::error_code ec;
+                if (!fs::symlinkStatus(p, ec).isDirectory() || ec || !fs::remove(p, ec)) break;
+            }
+        } catch (...) {
+            // A folder left behind is only untidy.
+        }
+    }
+
+private:
+    std::vector<fs::Path> missing_;
+};
+
 // What an install holds while it runs, kept outside its body so that whatever the body throws
 // (std::bad_alloc included) still ends in the rollback of every file written so far.
 struct InstallRun {
@@ -643,12 +675,16 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                               const std::vector<GenusSlotMapping>& mappings,
                                               const ProgressCallback& progress, bool installCreatures) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
+        result = installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
     } catch (...) {
-        return run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastComponent(source), backup, source, mappings);
     }
+    folders.settle(result);
+    return result;
 }
 
 InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
@@ -657,14 +693,18 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
                                                    const ProgressCallback& progress,
                                                    const std::vector<VariantGroup>& groups,
                                                    const fs::Path& openedSource, bool installCreatures) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
-                                      installCreatures);
+        result = installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
+                                        installCreatures);
     } catch (...) {
         const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
-        return run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
+        result = run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
     }
+    folders.settle(result);
+    return result;
 }
 
 InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared, bool fromZip,
@@ -690,12 +730,16 @@ InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared
 InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
                                                const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                                const std::vector<GenusSlotMapping>& mappings) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
+        result = installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
     } catch (...) {
-        return run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastComponent(source), backup, source, mappings);
     }
+    folders.settle(result);
+    return result;
 }
 
 }  // namespace qv

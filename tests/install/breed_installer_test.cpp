@@ -282,6 +282,36 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
     EXPECT_FALSE(fs::exists(f.tmp / "unwritable"));
 }
 
+// The records check creates the records folder and its "manifests" folder; an install that is then
+// refused takes away what it created, and only that: a user's file in the records folder stays.
+TEST(InstallRefusals, ARefusedInstallLeavesTheRecordsFolderAsItWas) {
+    const std::vector<GenusSlotMapping> official{{0, 23, 0, 1, std::nullopt}};
+    for (bool ownFile : {false, true}) {
+        for (int route = 0; route < 3; ++route) {
+            Fixture f;
+            const fs::Path pkg = f.tmp / "pkg";
+            writeBytes(pkg / "mybreed.agents", breedAgent());
+            if (ownFile) writeBytes(f.backup.folder / "notes & ideas.txt", "mine");
+            const auto before = snapshotTree(f.tmp.path());
+            const InstallResult r =
+                route == 0   ? BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, official, {},
+                                                               false)
+                : route == 1 ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, official)
+                             : BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, official,
+                                                                    {}, {}, {}, false);
+            const std::string what = "route " + std::to_string(route) + (ownFile ? ", with the user's file" : "");
+            EXPECT_FALSE(r.success) << what;
+            EXPECT_NE(r.message.find("official breed slot"), std::string::npos) << what << ": " << r.message;
+            EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.tmp.path())), std::vector<std::string>{}) << what;
+        }
+    }
+    // An install that goes ahead keeps its records folder.
+    Fixture f;
+    ASSERT_TRUE(
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false).success);
+    EXPECT_TRUE(fs::exists(manifestPath(f.backup.folder, 0, 40)));
+}
+
 std::set<std::string> changesOf(const test::TreeSnapshot& before, const test::TreeSnapshot& after) {
     const auto diff = test::diffSnapshots(before, after);
     return {diff.begin(), diff.end()};
