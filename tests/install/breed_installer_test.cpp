@@ -545,3 +545,116 @@ TEST(InstallRefusals, AFileBlockNameThatIsNoPlainNameIsRefusedByEveryAgentInstal
 
 }  // namespace
 }  // namespace qv
+
+#include "formats/read_limits.h"
+#include "install/install_sources.h"
+#include "support/memory_bound.h"
+#include "zip_builder.h"
+
+namespace qv {
+namespace {
+
+// What a clean install writes nothing of: the game tree, the records and the grid as they were.
+std::string wroteNothing(const test::TreeSnapshot& before, const Fixture& f, const InstallResult& r,
+                         const std::string& message) {
+    std::string wrong;
+    if (r.success) wrong += "installed; ";
+    if (r.message != message) wrong += "message '" + r.message + "'; ";
+    for (const std::string& d : test::diffSnapshots(before, snapshotTree(f.ds.root()))) wrong += d + "; ";
+    if (fs::exists(f.backup.folder)) wrong += "records folder created; ";
+    if (f.grid.at(0, 40)) wrong += "grid changed; ";
+    return wrong;
+}
+
+// A genome past its cap, or an agent whose genome or egg block is past its kind's cap, refuses the
+// whole package before anything is written, by every install route; blocks near the caps of old
+// cost the install next to nothing.
+TEST(InstallBombs, KeptKindsPastTheirCapsRefuseThePackageBeforeAnythingIsWritten) {
+    const std::string genomes = test::nearCapGenomeBlocks("FILE", "g", 4);
+    const std::string eggs = test::nearCapEggBlocks(4);
+    const std::string egg = TagBlockBuilder().string("Genetics File", "mybreed").str();
+    const std::string bigGenome = "dna3" + std::string(MaxGenomeSize, '\0');
+    const std::string big = "Big & \xc3\xa9.gen";
+    struct Case {
+        const char* what;
+        int route;  // 0 agent, 1 agent only, 2 folder
+        std::string agent;             // the agent installed, or added to the folder as egg/huge.agents
+        std::string looseGenome;       // added to the folder as big
+        std::string message;
+    } cases[] = {
+        {"agent of genome blocks", 0, PrayBuilder().raw(genomes).block("EGGS", "E", egg).str(), "",
+         "Failed to parse PRAY file: g0.gen is too large to read (64 MiB)"},
+        {"agent of egg blocks", 1, PrayBuilder().block("FILE", "mybreed.gen", breedGenome(), true).raw(eggs).str(), "",
+         "Failed to parse agent file: Egg 0 is too large to read (64 MiB)"},
+        {"folder with an agent of egg blocks", 2, PrayBuilder().raw(eggs).str(), "",
+         "huge.agents cannot be read: Egg 0 is too large to read (64 MiB). Nothing was installed."},
+        {"folder with an agent of genome blocks", 2, PrayBuilder().raw(genomes).block("EGGS", "E", egg).str(), "",
+         "huge.agents cannot be read: g0.gen is too large to read (64 MiB). Nothing was installed."},
+        {"folder with a loose genome past its cap", 2, "", bigGenome,
+         big + " is too large to read (5 MiB). Nothing was installed."},
+    };
+    for (const Case& c : cases) {
+        FolderFixture f;
+        if (c.route == 2) {
+            if (!c.agent.empty()) writeBytes(f.pkg / "egg" / "huge.agents", c.agent);
+            if (!c.looseGenome.empty()) writeBytes(f.pkg / big, c.looseGenome);
+        } else {
+            writeBytes(f.agent, c.agent);
+        }
+        const auto before = snapshotTree(f.ds.root());
+        const test::BoundedRun run = test::runWithMemoryBound(std::uint64_t{64} << 20, [&] {
+            const InstallResult r =
+                c.route == 0 ? BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings,
+                                                               {}, true)
+                : c.route == 1
+                    ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings)
+                    : BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {},
+                                                           f.groups, {}, true);
+            return wroteNothing(before, f, r, c.message);
+        });
+        EXPECT_TRUE(run.finished) << c.what << ": " << run.failure;
+    }
+}
+
+// A ZIP archive installed through the library: what the preparation lost that an install needs
+// refuses it there, not only in the dialog; a damaged file the install does not need does not.
+TEST(ZipInstall, TheLibraryRefusesWhatThePreparationLostOfTheBreed) {
+    const std::string refused = "Could not extract all required breed files.\n\nExtract the archive manually, then "
+                                "choose Install > From Folder.";
+    const auto damaged = [](std::vector<test::ZipEntry> entries, const std::string& data) {
+        std::string zip = test::buildZip(entries);
+        zip[zip.find(data)] ^= 0x20;
+        return zip;
+    };
+    const test::ZipEntry genome{"mybreed.gen", breedGenome()}, head{"a00x.c16", "head x & more"},
+        readme{"readme.txt", "words & more words"};
+    struct Case {
+        const char* what;
+        std::string zip;
+        std::string message;  // empty: installed
+    } cases[] = {
+        {"a damaged readme", damaged({readme, genome, head}, readme.data), ""},
+        {"a damaged sprite", damaged({genome, head, readme}, head.data), refused},
+        {"a genome past its cap", test::buildZip({{"big.gen", "dna3", false, static_cast<std::uint32_t>(MaxGenomeSize + 1)}, genome, head}),
+         refused},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const fs::Path zip = f.tmp / "downloads" / "pack & more.zip";
+        writeBytes(zip, c.zip);
+        const PreparedSource prepared = prepareInstallSource(zip);
+        ASSERT_TRUE(prepared.ok) << c.what;
+        const auto before = snapshotTree(f.ds.root());
+        const InstallResult r = BreedInstaller::installFromPrepared(prepared, true, f.dirs, nullptr, f.backup, f.grid,
+                                                                    kMappings, {}, {}, zip, false);
+        if (c.message.empty()) {
+            EXPECT_TRUE(r.success) << c.what << ": " << r.message;
+            EXPECT_TRUE(fs::exists(f.ds.images() / "a0028.c16")) << c.what;
+        } else {
+            EXPECT_EQ(wroteNothing(before, f, r, c.message), "") << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "formats/read_limits.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 #include "zip_builder.h"
@@ -201,6 +202,21 @@ TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
          "long.gen (archive entry is damaged) [required]"},
         {"declared size 0 with data", {"zero.c16", "abc", true, 0}, ExtractionBudget::kTotalBytes, std::nullopt,
          "zero.c16 (archive entry is damaged) [required]"},
+        {"a genome declared past the genome cap",
+         {"sub/Big & \xc3\xa9.GEN", "dna3", true, static_cast<std::uint32_t>(MaxGenomeSize + 1)},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "sub/Big & \xc3\xa9.GEN is too large to read (5 MiB) [required]"},
+        {"a genome that inflates past the genome cap",
+         {"more.gen", "dna3" + std::string(MaxGenomeSize, 'g'), true},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "more.gen is too large to read (5 MiB) [required]"},
+        {"a genome at the genome cap",
+         {"fits.gen", "dna3" + std::string(MaxGenomeSize - 4, 'g'), true},
+         ExtractionBudget::kTotalBytes,
+         "dna3" + std::string(MaxGenomeSize - 4, 'g'),
+         ""},
         {"an absolute name", {"/abs/a.c16", "abs"}, ExtractionBudget::kTotalBytes, std::nullopt, "/abs/a.c16" + outside},
         {"an absolute name with backslashes",
          {"\\abs\\b.att", "abs"},
