@@ -421,7 +421,7 @@ TEST(InstallAnalysis, PackagesOfKeptKindsPastTheirCapsAreRefusedCheaply) {
             if (scan.ok || scan.status != c.status) return "status '" + scan.status + "'";
             return {};
         });
-        EXPECT_TRUE(run.finished) << c.what << ": " << run.failure;
+        EXPECT_TRUE(run.passed) << c.what << ": " << run.failure;
     }
 }
 

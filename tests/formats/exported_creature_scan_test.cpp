@@ -176,7 +176,7 @@ TEST(ExportedCreatureScan, ExportsOfGenomesNearTheOldCapsCostNextToNothing) {
         if (scan.sources.size() != 9) wrong += std::to_string(scan.sources.size()) + " sources\n";
         return wrong;
     });
-    EXPECT_TRUE(run.finished) << run.failure;
+    EXPECT_TRUE(run.passed) << run.failure;
 }
 
 }  // namespace

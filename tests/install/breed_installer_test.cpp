@@ -612,7 +612,7 @@ TEST(InstallBombs, KeptKindsPastTheirCapsRefuseThePackageBeforeAnythingIsWritten
                                                            f.groups, {}, true);
             return wroteNothing(before, f, r, c.message);
         });
-        EXPECT_TRUE(run.finished) << c.what << ": " << run.failure;
+        EXPECT_TRUE(run.passed) << c.what << ": " << run.failure;
     }
 }
 

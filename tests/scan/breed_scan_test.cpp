@@ -407,7 +407,10 @@ TEST_F(BreedScanBoundsTest, AFileThatRanOutOfMemoryIsSaidInWords) {
 // Sixteen small agents whose blocks are genomes or egg blocks just under the block cap of old: the
 // scan names each and holds next to nothing for them.
 TEST_F(BreedScanBoundsTest, AgentsOfBlocksNearTheOldCapsCostNextToNothing) {
-    const std::string genomes = PrayBuilder().raw(test::nearCapGenomeBlocks("FILE", "g", 4)).str();
+    const std::string genomes = PrayBuilder()
+                                    .raw(test::nearCapGenomeBlocks("FILE", "g", 4))
+                                    .block("EGGS", "Egg", TagBlockBuilder().string("Genetics File", "g0").str())
+                                    .str();
     const std::string eggs = PrayBuilder().raw(test::nearCapEggBlocks(4)).str();
     for (int i = 0; i < 8; ++i) {
         ds.add("My Agents", "genomes" + std::to_string(i) + ".agents", genomes);
@@ -423,7 +426,7 @@ TEST_F(BreedScanBoundsTest, AgentsOfBlocksNearTheOldCapsCostNextToNothing) {
         if (!result.grid.at(genus::Norn, 16)) return "Lynx was not placed";
         return {};
     });
-    EXPECT_TRUE(run.finished) << run.failure;
+    EXPECT_TRUE(run.passed) << run.failure;
     RecordProperty("peak_kib", static_cast<int>(run.peakBytes >> 10));
 }
 

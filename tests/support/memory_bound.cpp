@@ -93,12 +93,13 @@ BoundedRun runWithMemoryBound(std::uint64_t boundBytes, const std::function<std:
     std::getline(in, peak);
     run.peakBytes = peak.empty() ? 0 : std::stoull(peak);
     std::getline(in, run.failure, '\0');
-    run.finished = state == "done" && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool finished = state == "done" && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (state == "over")
         run.failure = "held " + std::to_string(run.peakBytes >> 20) + " MiB, past the bound of " +
                       std::to_string(boundBytes >> 20) + " MiB";
-    else if (!run.finished && run.failure.empty())
+    else if (!finished && run.failure.empty())
         run.failure = "the child ended with status " + std::to_string(status);
+    run.passed = finished && run.failure.empty();
     return run;
 }
 

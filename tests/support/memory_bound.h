@@ -11,7 +11,7 @@
 namespace qv::test {
 
 struct BoundedRun {
-    bool finished = false;       // the body returned within the bound
+    bool passed = false;         // the body returned within the bound and found nothing wrong
     std::uint64_t peakBytes = 0; // the most the child held above its start, as far as it was seen
     std::string failure;         // what the body reported, or why the child did not finish
 };
