@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace qv {

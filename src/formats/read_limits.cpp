@@ -1,7 +1,7 @@
 #include "formats/read_limits.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 #include "base/text.h"
 

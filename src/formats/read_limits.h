@@ -12,10 +12,10 @@ inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
 // Real genomes are tens of KB: about a thousand genes of at most a few hundred bytes each. Real
 // egg and creature tag blocks are a few KB, and an agent's scripts rarely pass a few hundred KB.
-// Each cap below leaves a margin of twenty times or more over those, and is small enough that the
-// eight parse tasks of a scan, each holding a few such blocks and their parse, stay within a few
-// hundred MiB. Blocks of other kinds (sprites, sounds) are only counted or copied, never parsed,
-// and have the wider block and archive caps.
+// Each cap below leaves a margin of forty times or more over those, and keeps one block and its
+// parse within a few tens of MiB (a tag costs its parse about 64 bytes, a gene 24). Blocks of
+// other kinds (sprites, sounds) are only counted or copied, never parsed, and have the wider
+// block cap; the archive cap bounds all blocks of one read together.
 inline constexpr std::uint64_t MaxGenomeSize = 4 * MiB;     // a genome file, FILE ".gen" or GENE block
 inline constexpr std::uint64_t MaxGenomeGenes = 65536;      // gene markers one genome may hold
 inline constexpr std::uint64_t MaxTagBlockSize = 16 * MiB;  // an EGGS, AGNT, DSAG, DSEX, EXPC or SFAM block

@@ -715,12 +715,17 @@ InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared
                                                   const std::vector<VariantGroup>& groups,
                                                   const fs::Path& openedSource, bool installCreatures) {
     InstallResult result;
-    if (!prepared.ok) {
-        result.message = prepared.error.empty() ? std::string("Nothing to install") : prepared.error;
-        return result;
-    }
-    if (std::string refusal = requiredIssueRefusal(prepared, fromZip); !refusal.empty()) {
-        result.message = std::move(refusal);
+    try {
+        if (!prepared.ok) {
+            result.message = prepared.error.empty() ? std::string("Nothing to install") : prepared.error;
+            return result;
+        }
+        if (std::string refusal = requiredIssueRefusal(prepared, fromZip); !refusal.empty()) {
+            result.message = std::move(refusal);
+            return result;
+        }
+    } catch (...) {
+        result.message = "The install stopped (" + currentExceptionText() + "). Nothing was installed.";
         return result;
     }
     return installFromDirectory(prepared.folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,

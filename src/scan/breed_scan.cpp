@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <functional>
-#include <new>
 #include <future>
+#include <new>
 #include <string>
 #include <utility>
 
