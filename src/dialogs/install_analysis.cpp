@@ -12,6 +12,7 @@
 #include "formats/genome.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
+#include "install/install_sources.h"
 #include "install/package_placement.h"
 #include "plan/variant_order.h"
 #include "plan/package_regions.h"
@@ -28,6 +29,11 @@ struct GenomeFacts {
     std::vector<AppearanceGene> genes;
     std::set<Genus> genera;
     std::vector<std::string> unusableNames;
+    std::string tooLarge;  // the first file or block past its cap: the install would refuse the package
+
+    void noteTooLarge(const std::string& text) {
+        if (tooLarge.empty()) tooLarge = text;
+    }
 
     void take(const GenomeInfo& info) {
         genes.insert(genes.end(), info.genes.begin(), info.genes.end());
@@ -88,6 +94,10 @@ void setGenus(PackageScan& scan, const GenomeFacts& facts) {
 }
 
 void checkSlots(PackageScan& scan, const GenomeFacts& facts, const SlotGrid& grid) {
+    if (!facts.tooLarge.empty()) {
+        scan.status = facts.tooLarge + ". The package cannot be installed.";
+        return;
+    }
     // The install would refuse such a name and roll back: say so before it is started.
     if (!facts.unusableNames.empty()) {
         scan.status = "The package holds a file named \"" + facts.unusableNames.front() +
@@ -146,6 +156,10 @@ void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkE
                           const VariantSelection& selection) {
     const std::string name = entry.path.filename().string();
     const PrayReadResult read = readPrayFile(entry.path, keepGenomeFiles);
+    if (read.tooLarge) {
+        facts.noteTooLarge(agentTooLargeText(name, read.error));
+        return;
+    }
     if (!read.ok) {
         scan.warnings.push_back(name + " could not be read (" +
                                 (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +
@@ -198,7 +212,10 @@ void analyseFolder(PackageScan& scan, const fs::Path& root, const std::vector<Va
         if (ext == ".gen") {
             scan.genomeFiles.push_back(name);
             Bytes bytes;
-            if (!readFileBytes(entry.path, bytes)) {
+            std::string error;
+            bool tooLarge = false;
+            if (!readGenomeBytes(entry.path, bytes, error, &tooLarge)) {
+                if (tooLarge) facts.noteTooLarge(error);
                 addFile(scan, name, "Not installed");
                 scan.warnings.push_back(name + " could not be read and will be skipped.");
                 continue;
@@ -259,17 +276,11 @@ PackageScan analysePackageSource(const PackageSource& source) {
     }
 
     if (source.prepared) {
-        bool required = false;
-        for (const SourceIssue& issue : source.prepared->issues) {
-            scan.sourceIssues.push_back(issue.message);
-            required = required || issue.required;
-        }
-        if (required) {
+        for (const SourceIssue& issue : source.prepared->issues) scan.sourceIssues.push_back(issue.message);
+        // The same refusal as the install's own, shown before it is started.
+        if (std::string refusal = requiredIssueRefusal(*source.prepared, source.isZip); !refusal.empty()) {
             scan.ok = false;
-            scan.status = std::string("Could not extract all required breed files.\n\n") +
-                          (source.isZip ? "Extract the archive manually, then choose Install > From Folder."
-                                        : "Extract the archives inside the folder, then try installing the folder "
-                                          "again.");
+            scan.status = std::move(refusal);
         }
     }
     return scan;

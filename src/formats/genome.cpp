@@ -1,7 +1,9 @@
 #include "formats/genome.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace qv {
@@ -30,6 +32,10 @@ GenomeInfo parseGenome(ByteView b) {
         info.error = "Invalid genome file: missing dna3 marker";
         return info;
     }
+    if (n > MaxGenomeSize) {
+        info.error = tooLargeText("The genome", n);
+        return info;
+    }
     if (n > 16 && markerAt(b, 4, "gene") && b[8] == 2 && b[9] == 1 && b[16] <= 3) {
         info.hasDeclaredGenus = true;
         info.declaredGenus = b[16];
@@ -38,6 +44,10 @@ GenomeInfo parseGenome(ByteView b) {
     std::vector<std::uint64_t> starts;
     for (std::uint64_t p = 4; p + 4 <= n;) {
         if (markerAt(b, p, "gene")) {
+            if (starts.size() == MaxGenomeGenes) {
+                info.error = "Invalid genome file: more than " + std::to_string(MaxGenomeGenes) + " genes";
+                return info;
+            }
             starts.push_back(p);
             p += 4;
         } else if (markerAt(b, p, "gend")) {
@@ -80,13 +90,31 @@ bool readFileBytes(const fs::Path& path, Bytes& out) {
     return true;
 }
 
+bool readGenomeBytes(const fs::Path& path, Bytes& out, std::string& error, bool* tooLarge) {
+    out.clear();
+    error.clear();
+    if (tooLarge) *tooLarge = false;
+    std::string data;
+    std::error_code ec;
+    // One byte past the cap is enough to know; the rest of a larger file is never read.
+    if (!fs::readFilePrefix(path, static_cast<std::size_t>(MaxGenomeSize) + 1, data, ec)) {
+        error = "Failed to read genome file: " + path.string();
+        return false;
+    }
+    if (data.size() > MaxGenomeSize) {
+        const fs::Status st = fs::status(path, ec);
+        error = tooLargeText(path.filename().string(), std::max<std::uint64_t>(st.size, data.size()));
+        if (tooLarge) *tooLarge = true;
+        return false;
+    }
+    out.assign(data.begin(), data.end());
+    return true;
+}
+
 GenomeInfo readGenomeFile(const fs::Path& path) {
     Bytes bytes;
-    if (!readFileBytes(path, bytes)) {
-        GenomeInfo info;
-        info.error = "Failed to read genome file: " + path.string();
-        return info;
-    }
+    GenomeInfo info;
+    if (!readGenomeBytes(path, bytes, info.error)) return info;
     return parseGenome(bytes);
 }
 
@@ -107,10 +135,7 @@ std::int64_t remapAppearanceGenes(Bytes& bytes, const std::vector<GenusSlotMappi
 GenomeRewriteResult rewriteGenomeFile(const fs::Path& path, const std::vector<GenusSlotMapping>& mappings) {
     GenomeRewriteResult result;
     Bytes bytes;
-    if (!readFileBytes(path, bytes)) {
-        result.error = "Failed to read genome file: " + path.string();
-        return result;
-    }
+    if (!readGenomeBytes(path, bytes, result.error)) return result;
     result.ok = true;
     if (mappings.empty()) return result;
     result.changedGenes = remapAppearanceGenes(bytes, mappings);

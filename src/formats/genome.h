@@ -10,6 +10,7 @@
 #include "base/fs.h"
 #include "formats/bytes.h"
 #include "formats/genus.h"
+#include "formats/read_limits.h"
 
 namespace qv {
 
@@ -40,6 +41,10 @@ struct GenomeRewriteResult {
 GenomeInfo parseGenome(ByteView bytes);
 // True when the regular file was opened and read whole; anything else (missing, a folder) is false.
 bool readFileBytes(const fs::Path& path, Bytes& out);
+// Reads a genome file whole unless it is past the genome cap, which is checked before anything is
+// allocated. On false, error is "Failed to read genome file: " + path, or the too-large text that
+// names the file.
+bool readGenomeBytes(const fs::Path& path, Bytes& out, std::string& error, bool* tooLarge = nullptr);
 GenomeInfo readGenomeFile(const fs::Path& path);
 // Moves the appearance genes the mappings select; returns how many genes changed.
 std::int64_t remapAppearanceGenes(Bytes& bytes, const std::vector<GenusSlotMapping>& mappings);

@@ -221,7 +221,8 @@ std::vector<VariantGroup> findVariantGroups(const fs::Path& root) {
             if (!e->agentBlock.empty()) {
                 auto it = agentData.find({e->location, e->agentBlock});
                 if (it != agentData.end()) content = &it->second;
-            } else if (readWholeFile(root / e->relativePath, loose)) {
+            } else if (std::string error; genome ? readGenomeBytes(root / e->relativePath, loose, error)
+                                                  : readWholeFile(root / e->relativePath, loose)) {
                 content = &loose;
             }
             if (!content) continue;

@@ -206,9 +206,26 @@ private:
     Bytes buffer_;
 };
 
-// The walk over the blocks after "PRAY". Returns false when the source failed to deliver bytes.
+// What the blocks from position p on declare, added to counted: headers only, up to the first one
+// that runs past the end.
 template <class Source>
-bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& result) {
+std::uint64_t declaredTotal(Source& source, std::uint64_t p, std::uint64_t counted) {
+    const std::uint64_t n = source.size();
+    while (p + PrayHeaderSize <= n) {
+        const std::uint8_t* raw = nullptr;
+        if (!source.header(p, raw)) break;
+        const RawHeader h = decodeHeader(raw);
+        p += PrayHeaderSize + h.storedSize;
+        if (p > n) break;
+        counted += h.size;
+    }
+    return counted;
+}
+
+// The walk over the blocks after "PRAY". Returns false when the source failed to deliver bytes.
+// archiveName names the archive in the text for an archive past its cap.
+template <class Source>
+bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& result, std::string_view archiveName) {
     const std::uint64_t n = source.size();
     if (n == 4) {
         result.ok = true;
@@ -241,10 +258,16 @@ bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& res
             continue;
         }
         const std::string name = displayName(h.rawName);
-        // Past a cap the block is damaged: the data is never allocated.
+        // Past a cap nothing is allocated: the block, or the archive, is too large to read.
         held += h.size;
-        if (h.size > MaxPrayBlockSize || h.storedSize > MaxPrayBlockSize || held > MaxPrayArchiveSize) {
-            result.error = "Failed to decompress block: " + name;
+        if (const std::uint64_t claimed = std::max(h.size, h.storedSize); claimed > prayBlockCap(h.type, name)) {
+            result.tooLarge = true;
+            result.error = tooLargeText(name, claimed);
+            return true;
+        }
+        if (held > MaxPrayArchiveSize) {
+            result.tooLarge = true;
+            result.error = tooLargeText(archiveName, declaredTotal(source, e, held));
             return true;
         }
         const bool wanted = !keep || keep(h.type, name);
@@ -292,7 +315,7 @@ PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep) {
         return result;
     }
     MemorySource source(bytes);
-    walkBlocks(source, keep, result);
+    walkBlocks(source, keep, result, "The archive");
     return result;
 }
 
@@ -317,7 +340,7 @@ PrayReadResult readPrayFile(const fs::Path& path, const PrayBlockFilter& keep) {
         return result;
     }
     FileSource source(in);
-    if (!walkBlocks(source, keep, result)) {
+    if (!walkBlocks(source, keep, result, path.filename().string())) {
         result = PrayReadResult{};
         result.error = "Failed to read file: " + path.string();
     }
@@ -368,7 +391,8 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
         if (e > size) break;
         // An uncompressed block holds its stored bytes whatever its size field says.
         const std::uint64_t holds = (h.flags & PrayCompressedFlag) ? h.size : h.storedSize;
-        const bool withinCap = h.storedSize <= MaxPrayBlockSize && holds <= MaxPrayBlockSize;
+        const std::uint64_t cap = prayBlockCap(h.type, displayName(h.rawName));
+        const bool withinCap = h.storedSize <= cap && holds <= cap;
         if (h.type == type && withinCap) {
             held += holds;
             if (held > MaxPrayArchiveSize) break;
@@ -423,6 +447,24 @@ bool writePrayBlock(fs::ReplacementFile& file, const PrayBlock& block, std::erro
     put(136, block.data.size());
     put(140, flags);
     return file.write(asChars(header), ec) && file.write(asChars(stored), ec);
+}
+
+std::string prayTooLargeText(const fs::Path& path) {
+    const std::vector<PrayBlockHeader> headers = indexPrayFile(path);
+    std::uint64_t held = 0;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const PrayBlockHeader& h = headers[i];
+        // The checks of a whole read, in its order: an unreadable block is skipped before any cap.
+        if (!(h.flags & PrayCompressedFlag) && h.storedSize != h.size) continue;
+        held += h.size;
+        if (const std::uint64_t claimed = std::max(h.size, h.storedSize); claimed > prayBlockCap(h.type, h.name))
+            return tooLargeText(h.name, claimed);
+        if (held > MaxPrayArchiveSize) {
+            for (std::size_t j = i + 1; j < headers.size(); ++j) held += headers[j].size;
+            return tooLargeText(path.filename().string(), held);
+        }
+    }
+    return {};
 }
 
 bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* reason) {

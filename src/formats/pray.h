@@ -12,17 +12,13 @@
 
 #include "base/fs.h"
 #include "formats/bytes.h"
+#include "formats/read_limits.h"
 
 namespace qv {
 
 inline constexpr std::uint64_t PrayHeaderSize = 144;
 inline constexpr std::size_t PrayNameSize = 128;
 inline constexpr std::uint32_t PrayCompressedFlag = 1;
-
-// What one block may hold once inflated, and what one archive read may hold in all. No real game
-// file comes near either; a block past them is read as damaged, never allocated.
-inline constexpr std::uint64_t MaxPrayBlockSize = std::uint64_t{64} << 20;
-inline constexpr std::uint64_t MaxPrayArchiveSize = std::uint64_t{256} << 20;
 
 // Chooses, by type and display name, the blocks whose data a read keeps. The others are still
 // checked as thoroughly (so the verdict on the archive is the same) and listed with empty data.
@@ -44,6 +40,7 @@ struct PrayReadResult {
     bool truncated = false;
     std::vector<std::pair<std::string, std::string>> unreadableBlocks;  // (type, display name)
     std::vector<PrayBlock> blocks;
+    bool tooLarge = false;  // a block past its kind's cap, or the archive past its cap: nothing was allocated for it
 };
 
 struct PrayBlockHeader {
@@ -59,6 +56,9 @@ PrayReadResult parsePrayArchive(ByteView bytes, const PrayBlockFilter& keep = {}
 PrayReadResult readPrayFile(const fs::Path& path, const PrayBlockFilter& keep = {});
 std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete = nullptr);
 std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_view type);
+// The too-large text a whole read of the archive would give, found from the headers alone; empty
+// when no block and not the archive is past its cap (or the file is no readable archive).
+std::string prayTooLargeText(const fs::Path& path);
 // ec, when given, gets the file system's reason for a failure (none for blocks too large to store).
 bool writePrayFile(const fs::Path& path, const std::vector<PrayBlock>& blocks, std::error_code* ec = nullptr);
 // One block as writePrayFile stores it: header, then the data, compressed again when flag bit 0 is set.

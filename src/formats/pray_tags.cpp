@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/read_limits.h"
+
 namespace qv {
 
 TagBlock parseTagBlock(ByteView data) {
     TagBlock tags;
+    // Past the caps the block is no tag list any game wrote; it is not parsed at all, so a block of
+    // millions of empty tags costs nothing.
+    if (data.size() > MaxTagBlockSize) return tags;
     ByteCursor in(data);
     std::uint32_t count = 0;
-    if (!in.u32le(count)) return tags;
+    if (!in.u32le(count) || count > MaxTagCount) return tags;
     // Counts come from the file: tags are appended one by one as their bytes prove to exist.
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name;
@@ -17,7 +22,7 @@ TagBlock parseTagBlock(ByteView data) {
         if (!in.lengthPrefixed(name) || !in.u32le(value)) return tags;
         tags.integerTags.emplace_back(std::move(name), value);
     }
-    if (!in.u32le(count)) return tags;
+    if (!in.u32le(count) || count > MaxTagCount) return tags;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name, value;
         if (!in.lengthPrefixed(name) || !in.lengthPrefixed(value)) return tags;

@@ -18,6 +18,7 @@
 #include "install/egg_dependencies.h"
 #include "install/grid_merge.h"
 #include "install/install_commit.h"
+#include "install/install_sources.h"
 #include "install/install_writer.h"
 #include "install/my_agents_conflicts.h"
 #include "install/package_destinations.h"
@@ -127,7 +128,8 @@ struct FolderPlacement {
 
     void looseGenome(const fs::Path& file, const std::string& name) {
         Bytes bytes;
-        if (!readFileBytes(file, bytes)) {
+        std::string error;
+        if (!readGenomeBytes(file, bytes, error)) {
             result.warnings.push_back(name + " could not be read and was skipped.");
             return;
         }
@@ -264,6 +266,30 @@ struct FolderPlacement {
     }
 };
 
+// A genome past its cap, or an agent with a block past its kind's cap, would be lost to the
+// install halfway through: refuse the package before anything is written.
+bool refuseTooLarge(InstallResult& result, const PackageFolderFiles& files, const VariantSelection& selection,
+                    const fs::Path& root) {
+    std::string text;
+    for (const fs::Path& file : files.loose) {
+        const std::string name = lastComponent(file);
+        if (!lastFourAre(toLowerAscii(name), ".gen") || !containsNoCase(selection, name, relativeFolderOf(file, root)))
+            continue;
+        std::error_code ec;
+        const fs::Status st = fs::status(file, ec);
+        if (!ec && st.isRegular() && st.size > MaxGenomeSize) {
+            text = tooLargeText(name, st.size);
+            break;
+        }
+    }
+    for (std::size_t i = 0; text.empty() && i < files.agents.size(); ++i)
+        if (std::string reason = prayTooLargeText(files.agents[i]); !reason.empty())
+            text = agentTooLargeText(lastComponent(files.agents[i]), reason);
+    if (text.empty()) return false;
+    result.message = text + ". Nothing was installed.";
+    return true;
+}
+
 // Two agents of one name in different sub-folders would both be written to one file in My Agents.
 bool refuseSameAgentNames(InstallResult& result, const std::vector<fs::Path>& agents, const fs::Path& root) {
     std::map<std::string, const fs::Path*> byName;
@@ -300,7 +326,9 @@ void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, c
         // The chosen copy is read only from inside the package.
         if (resolvesWithinFolder(root, full)) {
             if (chosen->second.agentBlock.empty()) {
-                found = readFileBytes(full, data);
+                std::string error;
+                found = lastFourAre(toLowerAscii(name), ".gen") ? readGenomeBytes(full, data, error)
+                                                                : readFileBytes(full, data);
             } else {
                 const std::string& wanted = chosen->second.agentBlock;
                 PrayReadResult agent = readPrayFile(full, [&wanted](std::string_view type, std::string_view other) {
@@ -323,6 +351,38 @@ void useSelectedVersions(std::vector<PrayBlock>& blocks, const fs::Path& root, c
 }
 
 namespace {
+
+// The records folder and its "manifests" folder that the records check creates are kept only by
+// an install that succeeds: a refused or failed one leaves the records folder as it found it.
+class RecordFoldersGuard {
+public:
+    explicit RecordFoldersGuard(const BackupPolicy& backup) noexcept {
+        try {
+            if (backup.folder.empty()) return;
+            for (fs::Path p = backup.folder / "manifests"; !p.empty() && !fs::exists(p); p = p.parent_path()) {
+                missing_.push_back(p);
+                if (p == p.parent_path()) break;
+            }
+        } catch (...) {
+            missing_.clear();  // then nothing is removed
+        }
+    }
+    // Removes, deepest first, those that are still empty folders; stops at the first that is not.
+    void settle(const InstallResult& result) const noexcept {
+        if (result.success) return;
+        try {
+            for (const fs::Path& p : missing_) {
+                std::error_code ec;
+                if (!fs::symlinkStatus(p, ec).isDirectory() || ec || !fs::remove(p, ec)) break;
+            }
+        } catch (...) {
+            // A folder left behind is only untidy.
+        }
+    }
+
+private:
+    std::vector<fs::Path> missing_;
+};
 
 // What an install holds while it runs, kept outside its body so that whatever the body throws
 // (std::bad_alloc included) still ends in the rollback of every file written so far.
@@ -457,6 +517,7 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
     }
     if (!ds.resourceFiles.empty() && refuseSameAgentNames(result, files.agents, folder)) return result;
     const VariantSelection selection = applyVariantChoices(groups.empty() ? analyzeSourceFolder(folder) : groups);
+    if (refuseTooLarge(result, files, selection, folder)) return result;
     std::vector<GenusSlotMapping> working;
     if (!planRegions(result, folderRegionsBySlot(folder, files, selection), mappings, working)) return result;
     const MyAgentsConflict conflict = checkMyAgentsConflicts(files.agents, ds, grid, mappings, backup);
@@ -621,12 +682,16 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                               const std::vector<GenusSlotMapping>& mappings,
                                               const ProgressCallback& progress, bool installCreatures) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
+        result = installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
     } catch (...) {
-        return run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastComponent(source), backup, source, mappings);
     }
+    folders.settle(result);
+    return result;
 }
 
 InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
@@ -635,25 +700,58 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
                                                    const ProgressCallback& progress,
                                                    const std::vector<VariantGroup>& groups,
                                                    const fs::Path& openedSource, bool installCreatures) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
-                                      installCreatures);
+        result = installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
+                                        installCreatures);
     } catch (...) {
         const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
-        return run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
+        result = run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
     }
+    folders.settle(result);
+    return result;
+}
+
+InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared, bool fromZip,
+                                                  const GameDirectories& ds, const GameDirectories* c3,
+                                                  const BackupPolicy& backup, SlotGrid& grid,
+                                                  const std::vector<GenusSlotMapping>& mappings,
+                                                  const ProgressCallback& progress,
+                                                  const std::vector<VariantGroup>& groups,
+                                                  const fs::Path& openedSource, bool installCreatures) {
+    InstallResult result;
+    try {
+        if (!prepared.ok) {
+            result.message = prepared.error.empty() ? std::string("Nothing to install") : prepared.error;
+            return result;
+        }
+        if (std::string refusal = requiredIssueRefusal(prepared, fromZip); !refusal.empty()) {
+            result.message = std::move(refusal);
+            return result;
+        }
+    } catch (...) {
+        result.message = "The install stopped (" + currentExceptionText() + "). Nothing was installed.";
+        return result;
+    }
+    return installFromDirectory(prepared.folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
+                                installCreatures);
 }
 
 InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
                                                const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                                const std::vector<GenusSlotMapping>& mappings) {
+    const RecordFoldersGuard folders(backup);
     InstallRun run;
+    InstallResult result;
     try {
-        return installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
+        result = installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
     } catch (...) {
-        return run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastComponent(source), backup, source, mappings);
     }
+    folders.settle(result);
+    return result;
 }
 
 }  // namespace qv

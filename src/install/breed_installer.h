@@ -13,6 +13,7 @@
 #include "formats/machine_config.h"
 #include "formats/pray.h"
 #include "install/install_result.h"
+#include "install/install_sources.h"
 #include "plan/variant_order.h"
 #include "records/backup_policy.h"
 #include "scan/slot_grid.h"
@@ -34,6 +35,15 @@ public:
                                               const std::vector<GenusSlotMapping>& mappings,
                                               const ProgressCallback& progress, const std::vector<VariantGroup>& groups,
                                               const fs::Path& openedSource, bool installCreatures);
+
+    // The same from a prepared ZIP archive or folder (fromZip: which of the two was prepared). A
+    // preparation that failed, or that may have lost a required breed file, is refused before
+    // anything is written.
+    static InstallResult installFromPrepared(const PreparedSource& prepared, bool fromZip, const GameDirectories& ds,
+                                             const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                                             const std::vector<GenusSlotMapping>& mappings,
+                                             const ProgressCallback& progress, const std::vector<VariantGroup>& groups,
+                                             const fs::Path& openedSource, bool installCreatures);
 
     // Writes only the rewritten egg agent into My Agents; the game unpacks the breed files itself.
     static InstallResult installAgentOnly(const fs::Path& source, const GameDirectories& ds, const GameDirectories* c3,

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "formats/breed_file_set.h"
 #include "formats/name_helpers.h"
+#include "formats/read_limits.h"
 #include "install/install_writer.h"
 #include "services/text_paths.h"
 
@@ -189,7 +190,16 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const std::str
     const bool required = isRequiredBreedFile(relText);
     std::string data;
     const std::uint64_t limit = std::min(ExtractionBudget::kEntryBytes, budget.remaining);
-    switch (readEntry(zip, entry, limit, data)) {
+    // A genome is never read past its cap, so it is not extracted past it either.
+    const bool genome = lowerExtension(relText) == ".gen";
+    if (genome && limit >= MaxGenomeSize) {
+        const wxFileOffset declared = entry.GetSize();
+        if (declared > 0 && static_cast<std::uint64_t>(declared) > MaxGenomeSize) {
+            addIssue(issues, tooLargeText(relText, static_cast<std::uint64_t>(declared)), required);
+            return;
+        }
+    }
+    switch (readEntry(zip, entry, genome ? std::min(limit, MaxGenomeSize) : limit, data)) {
         case ReadOutcome::Ok:
             break;
         case ReadOutcome::Short:
@@ -199,6 +209,10 @@ void extractEntry(wxZipInputStream& zip, const wxZipEntry& entry, const std::str
             addIssue(issues, relText + " (archive entry is damaged)", required);
             return;
         case ReadOutcome::TooLarge:
+            if (genome && limit >= MaxGenomeSize) {
+                addIssue(issues, tooLargeText(relText, data.size() + 1), required);
+                return;
+            }
             addIssue(issues,
                      relText + (limit < ExtractionBudget::kEntryBytes ? " (the package is too large to extract)"
                                                                       : " (archive entry is too large to extract)"),
@@ -414,6 +428,20 @@ bool isRequiredBreedFile(std::string_view name) {
            ext == ".agents";
 }
 
+std::string requiredIssueRefusal(const PreparedSource& prepared, bool fromZip) {
+    for (const SourceIssue& issue : prepared.issues) {
+        if (!issue.required) continue;
+        return std::string("Could not extract all required breed files.\n\n") +
+               (fromZip ? "Extract the archive manually, then choose Install > From Folder."
+                        : "Extract the archives inside the folder, then try installing the folder again.");
+    }
+    return {};
+}
+
+std::string agentTooLargeText(std::string_view agentName, std::string_view reason) {
+    return std::string(agentName) + " cannot be read: " + std::string(reason);
+}
+
 bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues) {
     ExtractionBudget budget;
     return extractZip(archive, destination, issues, budget);
@@ -441,6 +469,10 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
         if (!entry) break;
         if (entry->IsDir()) continue;
         extractEntry(zip, *entry, names.absoluteName(*entry), destination, issues, budget);
+        // A wrong CRC leaves the reader in an error state that would fail every later entry; the
+        // next entry is found afresh through the directory, so each is judged on its own. An error
+        // of the file beneath ends the walk as before.
+        if (zip.GetLastError() == wxSTREAM_READ_ERROR && stream.GetLastError() != wxSTREAM_READ_ERROR) zip.Reset();
     }
     return true;
 }

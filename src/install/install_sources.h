@@ -54,4 +54,11 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
 // Sprites, body data, genomes, genome notes and agents: the files an install cannot do without.
 bool isRequiredBreedFile(std::string_view name);
 
+// Why a prepared source must not be installed: an issue may have lost a required breed file.
+// Empty when no issue did. fromZip chooses the advice (the source was a ZIP archive, or a folder).
+std::string requiredIssueRefusal(const PreparedSource& prepared, bool fromZip);
+
+// The text for an agent of a package that holds a block past its cap (reason: the reader's text).
+std::string agentTooLargeText(std::string_view agentName, std::string_view reason);
+
 }  // namespace qv

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <future>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -31,6 +33,8 @@ std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Tas
     const auto guarded = [&task, &failed](const ScanInput& input) -> Result {
         try {
             return task(ScanInput(input));
+        } catch (const std::bad_alloc&) {
+            return failed(input, std::string("there was not enough memory to read the file"));
         } catch (...) {
             return failed(input, currentExceptionText());
         }
@@ -49,8 +53,15 @@ std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Tas
     return results;
 }
 
-void addInputs(std::vector<ScanInput>& inputs, const std::vector<fs::Path>& paths, bool inDS) {
-    for (const fs::Path& path : paths) inputs.push_back({path, inDS});
+// In order of folder, then file name (bytes compared), not in the order a folder lists them, so
+// that the results, and the warnings that follow them, read the same on every system.
+void addInputs(std::vector<ScanInput>& inputs, std::vector<fs::Path> paths, bool inDS) {
+    std::stable_sort(paths.begin(), paths.end(), [](const fs::Path& a, const fs::Path& b) {
+        const std::string af = a.parent_path().string(), bf = b.parent_path().string();
+        if (af != bf) return af < bf;
+        return a.filename().string() < b.filename().string();
+    });
+    for (fs::Path& path : paths) inputs.push_back({std::move(path), inDS});
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(InstallAnalysis, PrayPackagesThatCannotBeInstalled) {
          "This package uses reserved slot FF and cannot be installed."},
         // A sprite that inflates past the block cap from a few KB: damaged, and never inflated.
         {"an archive bomb", test::bombAgent("p.gen", nornGenome(), "a00x.c16", MaxPrayBlockSize + 1),
-         "Failed to parse PRAY file: Failed to decompress block: a00x.c16"},
+         "Failed to parse PRAY file: a00x.c16 is too large to read (65 MiB)"},
         {"a file name that is no plain file name",
          PrayBuilder().block("FILE", "p.gen", nornGenome()).block("FILE", "../a00x.c16", "head").str(),
          "The package holds a file named \"../a00x.c16\", which is not a plain file name. The package cannot be "
@@ -234,12 +234,11 @@ TEST(InstallAnalysis, FolderPackagesThatCannotBeInstalled) {
     EXPECT_FALSE(scan.ok);
     EXPECT_EQ(scan.status, "The package holds a file named \"sub/a00x.c16\", which is not a plain file name. The "
                            "package cannot be installed.");
-    // The bomb costs its agent only.
+    // The install would refuse the bomb before writing anything: so does the analysis.
     scan = analyseFolder(bomb);
-    EXPECT_TRUE(scan.ok) << scan.status;
-    EXPECT_NE(std::find(scan.warnings.begin(), scan.warnings.end(),
-                        "egg.agents could not be read (Failed to decompress block: a00x.c16) and will be skipped."),
-              scan.warnings.end());
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.status, "egg.agents cannot be read: a00x.c16 is too large to read (65 MiB). "
+                           "The package cannot be installed.");
 }
 
 TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {
@@ -346,6 +345,83 @@ TEST(InstallAnalysis, RequiredUnpackFailuresStopTheInstall) {
                   (std::vector<std::string>{"readme.txt (could not be written)", "b00x.att (could not be written)"}));
         // The files the analysis found are still listed.
         EXPECT_FALSE(scan.packageFiles.empty());
+    }
+}
+
+}  // namespace
+}  // namespace qv
+
+#include <zlib.h>
+
+#include <functional>
+
+#include "formats/read_limits.h"
+#include "support/memory_bound.h"
+
+namespace qv {
+namespace {
+
+// Zipped stored entries, built from the format's layout: local header, data, central directory, end.
+std::string storedZip(const std::string& name, const std::string& data) {
+    const auto u16 = [](std::uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const std::string sizes = test::u32le(crc) + test::u32le(static_cast<std::uint32_t>(data.size())) +
+                              test::u32le(static_cast<std::uint32_t>(data.size()));
+    const std::string local = "PK\x03\x04" + u16(20) + u16(0) + u16(0) + u16(0) + u16(0) + sizes + u16(name.size()) +
+                              u16(0) + name + data;
+    const std::string central = "PK\x01\x02" + u16(20) + u16(20) + u16(0) + u16(0) + u16(0) + u16(0) + sizes +
+                                u16(name.size()) + u16(0) + u16(0) + u16(0) + u16(0) + test::u32le(0) +
+                                test::u32le(0) + name;
+    return local + central + "PK\x05\x06" + u16(0) + u16(0) + u16(1) + u16(1) +
+           test::u32le(static_cast<std::uint32_t>(central.size())) +
+           test::u32le(static_cast<std::uint32_t>(local.size())) + u16(0);
+}
+
+// Agents whose blocks are genomes or egg blocks just under the block cap of old, and a genome file
+// past its cap, as an agent, a ZIP archive and a folder: each is refused by name and size, and
+// the analysis holds next to nothing for them.
+TEST(InstallAnalysis, PackagesOfKeptKindsPastTheirCapsAreRefusedCheaply) {
+    TempDir tmp;
+    const std::string egg = test::TagBlockBuilder().string("Genetics File", "g0").str();
+    const std::string genomes = PrayBuilder().raw(test::nearCapGenomeBlocks("FILE", "g", 4)).block("EGGS", "E", egg).str();
+    const std::string eggs = PrayBuilder().block("FILE", "p.gen", nornGenome(), true).raw(test::nearCapEggBlocks(4)).str();
+    writeBytes(tmp / "genomes.agents", genomes);
+    writeBytes(tmp / "eggs.agents", eggs);
+    writeBytes(tmp / "pack & more.zip", storedZip("pack/huge.agents", eggs));
+    writeBytes(tmp / "folder" / "a00x.c16", "head");
+    writeBytes(tmp / "folder" / "Big & \xc3\xa9.gen", "dna3" + std::string(MaxGenomeSize, '\0'));
+    const std::string refused = ". The package cannot be installed.";
+    struct Case {
+        const char* what;
+        std::function<PackageScan()> analyse;
+        std::string status;
+    } cases[] = {
+        {"agent of genome blocks", [&] { return analysePray(tmp / "genomes.agents"); },
+         "Failed to parse PRAY file: g0.gen is too large to read (64 MiB)"},
+        {"agent of egg blocks", [&] { return analysePray(tmp / "eggs.agents"); },
+         "Failed to parse PRAY file: Egg 0 is too large to read (64 MiB)"},
+        {"ZIP archive",
+         [&] {
+             const PreparedSource prepared = prepareInstallSource(tmp / "pack & more.zip");
+             PackageSource source;
+             source.isZip = true;
+             source.sourcePath = tmp / "pack & more.zip";
+             source.workFolder = prepared.folder;
+             source.prepared = &prepared;
+             return analysePackageSource(source);
+         },
+         "huge.agents cannot be read: Egg 0 is too large to read (64 MiB)" + refused},
+        {"folder", [&] { return analyseFolder(tmp / "folder"); },
+         "Big & \xc3\xa9.gen is too large to read (5 MiB)" + refused},
+    };
+    for (const Case& c : cases) {
+        const test::BoundedRun run = test::runWithMemoryBound(std::uint64_t{64} << 20, [&]() -> std::string {
+            const PackageScan scan = c.analyse();
+            if (scan.ok || scan.status != c.status) return "status '" + scan.status + "'";
+            return {};
+        });
+        EXPECT_TRUE(run.passed) << c.what << ": " << run.failure;
     }
 }
 

@@ -148,3 +148,36 @@ TEST(ExportedCreatureScan, WarnsAboutUnreadableFoldersButNotMissingOnes) {
 
 }  // namespace
 }  // namespace qv
+
+#include "formats/read_limits.h"
+#include "support/memory_bound.h"
+
+namespace qv {
+namespace {
+
+// Eight small exports of four GENE blocks just under the block cap of old, beside a real one:
+// each is refused by name and size from its headers, and the scan holds next to nothing for them.
+TEST(ExportedCreatureScan, ExportsOfGenomesNearTheOldCapsCostNextToNothing) {
+    TempDir dir;
+    const std::string big = PrayBuilder().raw(test::nearCapGenomeBlocks("GENE", "moniker", 4)).str();
+    for (int i = 0; i < 8; ++i) writeBytes(dir / ("big" + std::to_string(i) + ".creature"), big);
+    writeBytes(dir / "Ada & Zo\xc3\xab.creature",
+               PrayBuilder().block("GENE", "ada", genomeWithGenes({{0, 16, 0}}), true).str());
+    const fs::Path folder = dir.path();
+    const test::BoundedRun run = test::runWithMemoryBound(std::uint64_t{48} << 20, [&]() -> std::string {
+        const GenomeSourceScan scan = scanExportedCreatures(folder);
+        std::string wrong;
+        for (const GenomeSource& source : scan.sources) {
+            const bool tooLarge = source.name.starts_with("big");
+            if (tooLarge && (source.ok || source.error != "moniker0 is too large to read (64 MiB)"))
+                wrong += source.name + ": " + source.error + "\n";
+            if (!tooLarge && (!source.ok || source.genomes.size() != 1)) wrong += source.name + " was not read\n";
+        }
+        if (scan.sources.size() != 9) wrong += std::to_string(scan.sources.size()) + " sources\n";
+        return wrong;
+    });
+    EXPECT_TRUE(run.passed) << run.failure;
+}
+
+}  // namespace
+}  // namespace qv

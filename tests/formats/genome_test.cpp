@@ -191,6 +191,41 @@ TEST(GenomeFile, FailedRewriteKeepsTheOriginalAndNoTemporary) {
     }
 }
 
+// A genome past its size cap, or with more genes than any genome holds, is refused with a clear
+// reason; a file past the cap is not read beyond it, and a rewrite leaves it as it is.
+TEST(GenomeFile, GenomesPastTheirCapsAreRefused) {
+    std::string manyGenes = "dna3";
+    for (std::uint64_t i = 0; i < MaxGenomeGenes; ++i) manyGenes += "gene";
+    const std::string atCap = "dna3" + std::string(MaxGenomeSize - 4, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string parseError;
+    } cases[] = {
+        {"at the size cap", atCap, ""},
+        {"one byte past the size cap", atCap + "x", "The genome is too large to read (5 MiB)"},
+        {"as many genes as the cap", manyGenes, ""},
+        {"one gene more", manyGenes + "gene", "Invalid genome file: more than 65536 genes"},
+    };
+    TempDir dir;
+    const fs::Path file = dir / "Big & \xc3\xa9.gen";
+    for (const Case& c : cases) {
+        const GenomeInfo parsed = parseGenome(asBytes(c.bytes));
+        EXPECT_EQ(parsed.error, c.parseError) << c.what;
+        EXPECT_EQ(parsed.ok, c.parseError.empty()) << c.what;
+        test::writeBytes(file, c.bytes);
+        const bool pastSize = c.bytes.size() > MaxGenomeSize;
+        const GenomeInfo read = readGenomeFile(file);
+        EXPECT_EQ(read.error, pastSize ? "Big & \xc3\xa9.gen is too large to read (5 MiB)" : c.parseError) << c.what;
+        const GenomeRewriteResult rewrite = rewriteGenomeFile(file, {{0, 40, 0, 41, std::nullopt}});
+        EXPECT_EQ(rewrite.ok, !pastSize) << c.what;
+        if (pastSize) {
+            EXPECT_EQ(rewrite.error, read.error) << c.what;
+        }
+        EXPECT_EQ(test::readBytes(file), c.bytes) << c.what;
+    }
+}
+
 TEST(GenomeFile, CompanionPrefersLowerCaseExtension) {
     TempDir dir;
     EXPECT_EQ(genomeCompanionPath(dir / "a.gen"), fs::Path());

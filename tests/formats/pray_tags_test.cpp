@@ -44,6 +44,30 @@ TEST(TagBlock, ParsesWhatFitsAndKeepsItOnFailure) {
     EXPECT_EQ(t.stringTags, (Strings{{"Script 1", "x"}, {"Name", ""}}));
 }
 
+// A count past what any game wrote is not believed: the block does not parse, whatever bytes follow.
+TEST(TagBlock, CountsPastTheirCapDoNotParse) {
+    // An empty string tag, and an integer tag of empty name and value 0, are eight zero bytes.
+    const auto zeroTags = [](std::uint32_t n) { return std::string(8 * std::size_t{n}, '\0'); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"string tags at the cap", test::u32le(0) + test::u32le(MaxTagCount) + zeroTags(MaxTagCount), true},
+        {"one string tag past the cap", test::u32le(0) + test::u32le(MaxTagCount + 1) + zeroTags(MaxTagCount + 1),
+         false},
+        {"one integer tag past the cap", test::u32le(MaxTagCount + 1) + zeroTags(MaxTagCount + 1) + test::u32le(0),
+         false},
+        {"a block past its size cap", test::u32le(0) + test::u32le(1) + std::string(MaxTagBlockSize, '\0'), false},
+    };
+    for (const Case& c : cases) {
+        const TagBlock tags = parseTagBlock(asBytes(c.bytes));
+        EXPECT_EQ(tags.ok, c.ok) << c.what;
+        EXPECT_EQ(tags.stringTags.size(), c.ok ? MaxTagCount : 0u) << c.what;
+        EXPECT_TRUE(tags.integerTags.empty()) << c.what;
+    }
+}
+
 TEST(TagBlock, SerializeReproducesTheBytes) {
     const std::string bytes = TagBlockBuilder()
                                   .integer("b", 2)

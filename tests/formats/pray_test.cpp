@@ -144,22 +144,25 @@ TEST(PrayArchive, CapsWhatABlockAndAnArchiveReadMayHold) {
         std::string error;
         std::size_t blocks;
     } cases[] = {
-        {"one block past the block cap", oneBig.str(), "Failed to decompress block: big.c16", 1},
-        {"an uncompressed block past the block cap", plainBig.str(), "Failed to decompress block: flat.c16", 0},
-        {"blocks past the archive cap", many.str(), "Failed to decompress block: e.c16", 4},
+        {"one block past the block cap", oneBig.str(), "big.c16 is too large to read (65 MiB)", 1},
+        {"an uncompressed block past the block cap", plainBig.str(), "flat.c16 is too large to read (65 MiB)", 0},
+        {"blocks past the archive cap", many.str(), "bomb.agent is too large to read (257 MiB)", 4},
     };
     TempDir dir;
     for (const Case& c : cases) {
         test::writeBytes(dir / "bomb.agent", c.bytes);
         const PrayReadResult r = readPrayFile(dir / "bomb.agent", none);
         EXPECT_EQ(r.ok, c.error.empty()) << c.what;
+        EXPECT_TRUE(r.tooLarge) << c.what;
         EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(prayTooLargeText(dir / "bomb.agent"), c.error) << c.what;
         EXPECT_EQ(r.blocks.size(), c.blocks) << c.what;
         for (const PrayBlock& b : r.blocks) EXPECT_TRUE(b.data.empty()) << c.what;  // nothing kept
     }
     test::writeBytes(dir / "bomb.agent", oneBig.str());
+    EXPECT_EQ(parsePrayArchive(asBytes(many.str())).error, "The archive is too large to read (257 MiB)");
     for (const PrayReadResult& r : {readPrayFile(dir / "bomb.agent"), parsePrayArchive(asBytes(oneBig.str()))}) {
-        EXPECT_EQ(r.error, "Failed to decompress block: big.c16");
+        EXPECT_EQ(r.error, "big.c16 is too large to read (65 MiB)");
         ASSERT_EQ(r.blocks.size(), 1u);
         EXPECT_EQ(text(r.blocks[0].data), "fine");
     }
@@ -169,6 +172,56 @@ TEST(PrayArchive, CapsWhatABlockAndAnArchiveReadMayHold) {
                     .empty());
     // Reading blocks of one type skips a block past the cap.
     EXPECT_EQ(readPrayBlocksOfType(dir / "bomb.agent", "FILE").size(), 1u);
+}
+
+// Genomes and tag blocks have caps of their own, far below the block cap, checked from the header
+// before anything is inflated; other blocks of the same size are read.
+TEST(PrayArchive, GenomeAndTagBlocksPastTheirCapsAreTooLargeToRead) {
+    const auto over = [](std::uint64_t cap) { return test::zlibOfRepeated("dna3", std::string(1, '\0'), cap + 1); };
+    const std::string overGenome = over(MaxGenomeSize);
+    const std::string overTags = over(MaxTagBlockSize);
+    const std::string atGenome = test::zlibOfRepeated("dna3", std::string(1, '\0'), MaxGenomeSize);
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* name;
+        const std::string* stored;
+        std::uint64_t size;
+        std::string error;  // empty: read whole
+    } cases[] = {
+        {"a genome FILE block", "FILE", "Big & \xe9.GEN", &overGenome, MaxGenomeSize + 1,
+         "Big & \xc3\xa9.GEN is too large to read (5 MiB)"},
+        {"a GENE block", "GENE", "moniker", &overGenome, MaxGenomeSize + 1, "moniker is too large to read (5 MiB)"},
+        {"a genome at its cap", "FILE", "fits.gen", &atGenome, MaxGenomeSize, ""},
+        {"a sprite of that size", "FILE", "a00x.c16", &overGenome, MaxGenomeSize + 1, ""},
+        {"an EGGS block", "EGGS", "Egg", &overTags, MaxTagBlockSize + 1, "Egg is too large to read (17 MiB)"},
+        {"a DSAG block", "DSAG", "Agent", &overTags, MaxTagBlockSize + 1, "Agent is too large to read (17 MiB)"},
+        {"an EXPC block", "EXPC", "Export", &overTags, MaxTagBlockSize + 1, "Export is too large to read (17 MiB)"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string bytes = PrayBuilder()
+                                      .block("FILE", "first.c16", "fine")
+                                      .header(c.type, c.name, static_cast<std::uint32_t>(c.stored->size()),
+                                              static_cast<std::uint32_t>(c.size), 1)
+                                      .raw(*c.stored)
+                                      .str();
+        test::writeBytes(dir / "x.agent", bytes);
+        for (const PrayReadResult& r : {readPrayFile(dir / "x.agent"), parsePrayArchive(asBytes(bytes))}) {
+            EXPECT_EQ(r.error, c.error) << c.what;
+            EXPECT_EQ(r.tooLarge, !c.error.empty()) << c.what;
+            EXPECT_EQ(r.ok, c.error.empty()) << c.what;
+            ASSERT_EQ(r.blocks.size(), c.error.empty() ? 2u : 1u) << c.what;
+            if (c.error.empty()) {
+                EXPECT_EQ(r.blocks[1].data.size(), c.size) << c.what;
+            }
+        }
+        EXPECT_EQ(prayTooLargeText(dir / "x.agent"), c.error) << c.what;
+        // Reading blocks of one type passes over a block past its cap.
+        EXPECT_EQ(readPrayBlocksOfType(dir / "x.agent", c.type).size(),
+                  (std::string(c.type) == "FILE" ? 1u : 0u) + (c.error.empty() ? 1u : 0u))
+            << c.what;
+    }
 }
 
 // A filter keeps the chosen blocks' data; the others are listed, checked as thoroughly and left empty.

@@ -281,6 +281,36 @@ TEST(InstallRefusals, NothingIsWrittenWhenAnInstallIsRefused) {
     EXPECT_FALSE(fs::exists(f.tmp / "unwritable"));
 }
 
+// The records check creates the records folder and its "manifests" folder; an install that is then
+// refused takes away what it created, and only that: a user's file in the records folder stays.
+TEST(InstallRefusals, ARefusedInstallLeavesTheRecordsFolderAsItWas) {
+    const std::vector<GenusSlotMapping> official{{0, 23, 0, 1, std::nullopt}};
+    for (bool ownFile : {false, true}) {
+        for (int route = 0; route < 3; ++route) {
+            Fixture f;
+            const fs::Path pkg = f.tmp / "pkg";
+            writeBytes(pkg / "mybreed.agents", breedAgent());
+            if (ownFile) writeBytes(f.backup.folder / "notes & ideas.txt", "mine");
+            const auto before = snapshotTree(f.tmp.path());
+            const InstallResult r =
+                route == 0   ? BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, official, {},
+                                                               false)
+                : route == 1 ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, official)
+                             : BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, official,
+                                                                    {}, {}, {}, false);
+            const std::string what = "route " + std::to_string(route) + (ownFile ? ", with the user's file" : "");
+            EXPECT_FALSE(r.success) << what;
+            EXPECT_NE(r.message.find("official breed slot"), std::string::npos) << what << ": " << r.message;
+            EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.tmp.path())), std::vector<std::string>{}) << what;
+        }
+    }
+    // An install that goes ahead keeps its records folder.
+    Fixture f;
+    ASSERT_TRUE(
+        BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false).success);
+    EXPECT_TRUE(fs::exists(manifestPath(f.backup.folder, 0, 40)));
+}
+
 std::set<std::string> changesOf(const test::TreeSnapshot& before, const test::TreeSnapshot& after) {
     const auto diff = test::diffSnapshots(before, after);
     return {diff.begin(), diff.end()};
@@ -458,7 +488,7 @@ TEST(InstallBombs, ABlockPastTheCapIsRefusedLikeADamagedAgent) {
     writeBytes(f.agent, test::bombAgent("mybreed.gen", breedGenome(), "a00x.c16", MaxPrayBlockSize + 1));
     const fs::Path pkg = f.tmp / "pkg";
     writeBytes(pkg / "mybreed.agents", test::readBytes(f.agent));
-    const std::string damaged = "Failed to decompress block: a00x.c16";
+    const std::string damaged = "a00x.c16 is too large to read (65 MiB)";
     struct Case {
         const char* what;
         std::function<InstallResult()> run;
@@ -475,7 +505,7 @@ TEST(InstallBombs, ABlockPastTheCapIsRefusedLikeADamagedAgent) {
              return BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, {}, {},
                                                          false);
          },
-         ""},
+         "mybreed.agents cannot be read: " + damaged + ". Nothing was installed."},
     };
     for (const Case& c : cases) {
         const auto before = snapshotTree(f.ds.root());
@@ -509,6 +539,119 @@ TEST(InstallRefusals, AFileBlockNameThatIsNoPlainNameIsRefusedByEveryAgentInstal
         EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.ds.root())), std::vector<std::string>{}) << bad;
         EXPECT_FALSE(full.success) << bad;
         EXPECT_FALSE(f.grid.at(0, 40).has_value()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace qv
+
+#include "formats/read_limits.h"
+#include "install/install_sources.h"
+#include "support/memory_bound.h"
+#include "zip_builder.h"
+
+namespace qv {
+namespace {
+
+// What a clean install writes nothing of: the game tree, the records and the grid as they were.
+std::string wroteNothing(const test::TreeSnapshot& before, const Fixture& f, const InstallResult& r,
+                         const std::string& message) {
+    std::string wrong;
+    if (r.success) wrong += "installed; ";
+    if (r.message != message) wrong += "message '" + r.message + "'; ";
+    for (const std::string& d : test::diffSnapshots(before, snapshotTree(f.ds.root()))) wrong += d + "; ";
+    if (fs::exists(f.backup.folder)) wrong += "records folder created; ";
+    if (f.grid.at(0, 40)) wrong += "grid changed; ";
+    return wrong;
+}
+
+// A genome past its cap, or an agent whose genome or egg block is past its kind's cap, refuses the
+// whole package before anything is written, by every install route; blocks near the caps of old
+// cost the install next to nothing.
+TEST(InstallBombs, KeptKindsPastTheirCapsRefuseThePackageBeforeAnythingIsWritten) {
+    const std::string genomes = test::nearCapGenomeBlocks("FILE", "g", 4);
+    const std::string eggs = test::nearCapEggBlocks(4);
+    const std::string egg = TagBlockBuilder().string("Genetics File", "mybreed").str();
+    const std::string bigGenome = "dna3" + std::string(MaxGenomeSize, '\0');
+    const std::string big = "Big & \xc3\xa9.gen";
+    struct Case {
+        const char* what;
+        int route;  // 0 agent, 1 agent only, 2 folder
+        std::string agent;             // the agent installed, or added to the folder as egg/huge.agents
+        std::string looseGenome;       // added to the folder as big
+        std::string message;
+    } cases[] = {
+        {"agent of genome blocks", 0, PrayBuilder().raw(genomes).block("EGGS", "E", egg).str(), "",
+         "Failed to parse PRAY file: g0.gen is too large to read (64 MiB)"},
+        {"agent of egg blocks", 1, PrayBuilder().block("FILE", "mybreed.gen", breedGenome(), true).raw(eggs).str(), "",
+         "Failed to parse agent file: Egg 0 is too large to read (64 MiB)"},
+        {"folder with an agent of egg blocks", 2, PrayBuilder().raw(eggs).str(), "",
+         "huge.agents cannot be read: Egg 0 is too large to read (64 MiB). Nothing was installed."},
+        {"folder with an agent of genome blocks", 2, PrayBuilder().raw(genomes).block("EGGS", "E", egg).str(), "",
+         "huge.agents cannot be read: g0.gen is too large to read (64 MiB). Nothing was installed."},
+        {"folder with a loose genome past its cap", 2, "", bigGenome,
+         big + " is too large to read (5 MiB). Nothing was installed."},
+    };
+    for (const Case& c : cases) {
+        FolderFixture f;
+        if (c.route == 2) {
+            if (!c.agent.empty()) writeBytes(f.pkg / "egg" / "huge.agents", c.agent);
+            if (!c.looseGenome.empty()) writeBytes(f.pkg / big, c.looseGenome);
+        } else {
+            writeBytes(f.agent, c.agent);
+        }
+        const auto before = snapshotTree(f.ds.root());
+        const test::BoundedRun run = test::runWithMemoryBound(std::uint64_t{64} << 20, [&] {
+            const InstallResult r =
+                c.route == 0 ? BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings,
+                                                               {}, true)
+                : c.route == 1
+                    ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings)
+                    : BreedInstaller::installFromDirectory(f.pkg, f.dirs, nullptr, f.backup, f.grid, kMappings, {},
+                                                           f.groups, {}, true);
+            return wroteNothing(before, f, r, c.message);
+        });
+        EXPECT_TRUE(run.passed) << c.what << ": " << run.failure;
+    }
+}
+
+// A ZIP archive installed through the library: what the preparation lost that an install needs
+// refuses it there, not only in the dialog; a damaged file the install does not need does not.
+TEST(ZipInstall, TheLibraryRefusesWhatThePreparationLostOfTheBreed) {
+    const std::string refused = "Could not extract all required breed files.\n\nExtract the archive manually, then "
+                                "choose Install > From Folder.";
+    const auto damaged = [](std::vector<test::ZipEntry> entries, const std::string& data) {
+        std::string zip = test::buildZip(entries);
+        zip[zip.find(data)] ^= 0x20;
+        return zip;
+    };
+    const test::ZipEntry genome{"mybreed.gen", breedGenome()}, head{"a00x.c16", "head x & more"},
+        readme{"readme.txt", "words & more words"};
+    struct Case {
+        const char* what;
+        std::string zip;
+        std::string message;  // empty: installed
+    } cases[] = {
+        {"a damaged readme", damaged({readme, genome, head}, readme.data), ""},
+        {"a damaged sprite", damaged({genome, head, readme}, head.data), refused},
+        {"a genome past its cap", test::buildZip({{"big.gen", "dna3", false, static_cast<std::uint32_t>(MaxGenomeSize + 1)}, genome, head}),
+         refused},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const fs::Path zip = f.tmp / "downloads" / "pack & more.zip";
+        writeBytes(zip, c.zip);
+        const PreparedSource prepared = prepareInstallSource(zip);
+        ASSERT_TRUE(prepared.ok) << c.what;
+        const auto before = snapshotTree(f.ds.root());
+        const InstallResult r = BreedInstaller::installFromPrepared(prepared, true, f.dirs, nullptr, f.backup, f.grid,
+                                                                    kMappings, {}, {}, zip, false);
+        if (c.message.empty()) {
+            EXPECT_TRUE(r.success) << c.what << ": " << r.message;
+            EXPECT_TRUE(fs::exists(f.ds.images() / "a0028.c16")) << c.what;
+        } else {
+            EXPECT_EQ(wroteNothing(before, f, r, c.message), "") << c.what;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "formats/read_limits.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 #include "zip_builder.h"
@@ -207,6 +208,21 @@ TEST(ExtractZip, TrustsNoSizeFromTheArchive) {
          "long.gen (archive entry is damaged) [required]"},
         {"declared size 0 with data", {"zero.c16", "abc", true, 0}, ExtractionBudget::kTotalBytes, std::nullopt,
          "zero.c16 (archive entry is damaged) [required]"},
+        {"a genome declared past the genome cap",
+         {"sub/Big & \xc3\xa9.GEN", "dna3", true, static_cast<std::uint32_t>(MaxGenomeSize + 1)},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "sub/Big & \xc3\xa9.GEN is too large to read (5 MiB) [required]"},
+        {"a genome that inflates past the genome cap",
+         {"more.gen", "dna3" + std::string(MaxGenomeSize, 'g'), true},
+         ExtractionBudget::kTotalBytes,
+         std::nullopt,
+         "more.gen is too large to read (5 MiB) [required]"},
+        {"a genome at the genome cap",
+         {"fits.gen", "dna3" + std::string(MaxGenomeSize - 4, 'g'), true},
+         ExtractionBudget::kTotalBytes,
+         "dna3" + std::string(MaxGenomeSize - 4, 'g'),
+         ""},
     };
     for (const Case& c : cases) {
         TempDir t;
@@ -275,6 +291,41 @@ TEST(ExtractZip, OneFailedEntryDoesNotStopTheOthers) {
         }
         EXPECT_EQ(messages(issues), std::vector<std::string>{c.issue}) << c.what;
         EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{"d/b.txt", "b"}})) << c.what;
+    }
+}
+
+// A damaged entry (its data no longer matches its CRC) costs that entry only, wherever it stands,
+// stored or deflated.
+TEST(ExtractZip, ADamagedEntryCostsItselfOnlyWhereverItStands) {
+    const std::string text(3000, 'r');
+    for (bool deflate : {false, true}) {
+        for (std::size_t at : {0u, 1u, 2u}) {
+            std::vector<ZipEntry> entries{{"a00x.c16", "sprite data", deflate}, {"mybreed.gen", "genome data", deflate}};
+            entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), ZipEntry{"readme.txt", text, deflate});
+            std::string zip = buildZip(entries);
+            if (deflate) {
+                // The CRC field of the local header and of the central directory entry: a wrong CRC
+                // over a stream that still inflates.
+                for (std::size_t pos = zip.find("readme.txt"); pos != std::string::npos;
+                     pos = zip.find("readme.txt", pos + 1)) {
+                    const bool central = pos >= 46 && zip.compare(pos - 46, 4, "PK\x01\x02") == 0;
+                    const std::size_t crc = central ? pos - 46 + 16 : pos - 30 + 14;
+                    zip[crc] = static_cast<char>(zip[crc] ^ 0x01);
+                }
+            } else {
+                const std::size_t data = zip.find(text);
+                zip[data + 10] = 'x';
+            }
+            TempDir t;
+            writeBytes(t / "in.zip", zip);
+            std::vector<SourceIssue> issues;
+            ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues));
+            const std::string where = std::string(deflate ? "deflated, " : "stored, ") + "at " + std::to_string(at);
+            EXPECT_EQ(messages(issues), std::vector<std::string>{"readme.txt (archive entry is damaged)"}) << where;
+            EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{"a00x.c16", "sprite data"},
+                                                                                 {"mybreed.gen", "genome data"}}))
+                << where;
+        }
     }
 }
 

@@ -197,17 +197,18 @@ TEST_F(BreedScanTest, ProgressReportsAtTheFixedPointsAndPerAgentBatch) {
     }
 }
 
-TEST_F(BreedScanTest, AgentResultsKeepListingOrderWhateverFinishesFirst) {
-    // Eleven eggs for Norn slot 40, over two batches; the first listed agent is by far the slowest.
+TEST_F(BreedScanTest, AgentResultsKeepFileNameOrderWhateverFinishesFirst) {
+    // Eleven eggs for Norn slot 40, over two batches; the first agent by name is by far the slowest.
     const auto eggFor = [](const std::string& extra) {
         PrayBuilder b;
         if (!extra.empty()) b.block("FILE", "slow.gen", extra, true);
         return b.block("EGGS", "Egg", TagBlockBuilder().string("Dependency 1", "a0428.c16").str()).str();
     };
     for (int i = 0; i < 11; ++i) ds.add("My Agents", "egg" + std::to_string(i) + ".agents", eggFor({}));
-    const std::vector<fs::Path> listed = BreedScanner::findAgentFiles(ds.myAgents(), nullptr);
+    std::vector<fs::Path> listed = BreedScanner::findAgentFiles(ds.myAgents(), nullptr);
     ASSERT_EQ(listed.size(), 11u);
-    test::writeBytes(listed.front(), eggFor("dna3" + std::string(std::size_t{8} << 20, '\0')));
+    std::sort(listed.begin(), listed.end());
+    test::writeBytes(listed.front(), eggFor("dna3" + std::string(MaxGenomeSize - 4, '\0')));
 
     const GameDirectories primary = gameDirectoriesOf(ds);
     const ScanResult result = BreedScanner::scan(primary, nullptr, {}, {}, settings);
@@ -252,7 +253,7 @@ TEST_F(BreedScanTest, ArchiveBombsCostAWarningEachAndNothingElse) {
         const std::string name = "bomb" + std::to_string(i);
         const fs::Path agent = ds.add("My Agents", name + ".agents",
                                       test::bombAgent(name + ".gen", genomeWithGenes({{0, slot, 0}}), "a04x.c16", bomb));
-        want.push_back("Failed to parse agent: " + agent.string() + " (Failed to decompress block: a04x.c16)");
+        want.push_back("Failed to parse agent: " + agent.string() + " (a04x.c16 is too large to read (65 MiB))");
     }
     const std::string sprite = test::zlibOfZeros(MaxPrayBlockSize);
     ds.add("My Agents", "good.agents",
@@ -325,6 +326,108 @@ TEST(SampleGames, HoldABreedOverTwoSlotsWithCreaturesInAWorldAndMyCreatures) {
     const std::set<SlotKey> tigerSlots{{genus::Norn, 70}, {genus::Norn, 71}};
     EXPECT_EQ(slotsUsedBy(scanWorldGenomes(ds, c3, sample.ds, sample.c3, {})), tigerSlots);
     EXPECT_EQ(slotsUsedBy(scanExportedCreatures(ds.exportedCreatures)), tigerSlots);
+}
+
+}  // namespace
+}  // namespace qv
+
+#include "formats/read_limits.h"
+#include "support/memory_bound.h"
+
+namespace qv {
+namespace {
+
+class BreedScanBoundsTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    GameTree ds{tmp.path(), "Docking Station"};
+    AppSettings settings;
+};
+
+// Files past their caps, made in an order no folder listing sorts by: each is named with its size,
+// the warnings follow the folder and then the file name, and the good files are still placed.
+TEST_F(BreedScanBoundsTest, FilesPastTheirCapsAreNamedInOrderAndTheRestIsPlaced) {
+    const std::string tooLarge = "dna3" + std::string(MaxGenomeSize, '\0');
+    for (const char* name : {"zeta.gen", "Alpha.gen", "mid & \xc3\xa9t\xc3\xa9.gen"}) ds.add("Genetics", name, tooLarge);
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
+    const std::string eggs = test::nearCapEggBlocks(1);
+    const std::string genomes = test::nearCapGenomeBlocks("FILE", "big", 1);
+    ds.add("My Agents", "egg-b.agents", PrayBuilder().raw(eggs).str());
+    ds.add("My Agents", "egg-a.agents",
+           PrayBuilder().raw(genomes).block("EGGS", "Egg", TagBlockBuilder().string("Genetics File", "big0").str()).str());
+    ds.add("My Agents", "Puma.agents",
+           PrayBuilder().block("EGGS", "Puma Egg", TagBlockBuilder().string("Dependency 1", "a04w.c16").str()).str());
+    const ScanResult result = BreedScanner::scan(gameDirectoriesOf(ds), nullptr, {}, {}, settings);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<std::string> named;
+    for (const std::string& w : result.warnings)
+        if (w.find("too large") != std::string::npos) named.push_back(w);
+    const auto genome = [&](const std::string& name) {
+        return "Failed to parse genome: " + (ds.genetics() / name).string() + " (" + name +
+               " is too large to read (5 MiB))";
+    };
+    const auto agent = [&](const std::string& name, const std::string& block) {
+        return "Failed to parse agent: " + (ds.myAgents() / name).string() + " (" + block +
+               " is too large to read (64 MiB))";
+    };
+    EXPECT_EQ(named, (std::vector<std::string>{genome("Alpha.gen"), genome("mid & \xc3\xa9t\xc3\xa9.gen"),
+                                               genome("zeta.gen"), agent("egg-a.agents", "big0.gen"),
+                                               agent("egg-b.agents", "Egg 0")}));
+    EXPECT_TRUE(result.grid.at(genus::Norn, 16));
+    ASSERT_TRUE(result.grid.at(genus::Norn, 22));
+    EXPECT_EQ(result.grid.at(genus::Norn, 22)->agentFiles,
+              (std::vector<AgentFileEntry>{{"Puma.agents", "Puma Egg", true, true}}));
+}
+
+// A file whose task runs out of memory is named with that reason in words, not the exception's name.
+TEST_F(BreedScanBoundsTest, AFileThatRanOutOfMemoryIsSaidInWords) {
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
+    const std::string want = "Failed to parse genome: " + (ds.genetics() / "Lynx.gen").string() +
+                             " (there was not enough memory to read the file)";
+    bool met = false;
+    for (unsigned n = 1; n < 50; ++n) {
+        ScanResult result;
+        bool fired = false;
+        try {
+            fs::ScopedFault fault(fs::Op::Read, n);
+            result = BreedScanner::scan(gameDirectoriesOf(ds), nullptr, {}, {}, settings);
+            fired = fs::FaultInjection::fired();
+        } catch (const std::bad_alloc&) {
+            continue;  // thrown outside a parse task, where the caller handles it
+        }
+        for (const std::string& w : result.warnings) {
+            EXPECT_EQ(w.find("bad_alloc"), std::string::npos) << w;
+            met = met || w == want;
+        }
+        if (!fired) break;
+    }
+    EXPECT_TRUE(met);
+}
+
+// Sixteen small agents whose blocks are genomes or egg blocks just under the block cap of old: the
+// scan names each and holds next to nothing for them.
+TEST_F(BreedScanBoundsTest, AgentsOfBlocksNearTheOldCapsCostNextToNothing) {
+    const std::string genomes = PrayBuilder()
+                                    .raw(test::nearCapGenomeBlocks("FILE", "g", 4))
+                                    .block("EGGS", "Egg", TagBlockBuilder().string("Genetics File", "g0").str())
+                                    .str();
+    const std::string eggs = PrayBuilder().raw(test::nearCapEggBlocks(4)).str();
+    for (int i = 0; i < 8; ++i) {
+        ds.add("My Agents", "genomes" + std::to_string(i) + ".agents", genomes);
+        ds.add("My Agents", "eggs" + std::to_string(i) + ".agents", eggs);
+    }
+    ds.add("Genetics", "Lynx.gen", genomeWithGenes({{0, 16, 0}}));
+    const GameDirectories dirs = gameDirectoriesOf(ds);
+    const test::BoundedRun run = test::runWithMemoryBound(std::uint64_t{64} << 20, [&]() -> std::string {
+        const ScanResult result = BreedScanner::scan(dirs, nullptr, {}, {}, settings);
+        std::size_t named = 0;
+        for (const std::string& w : result.warnings) named += w.find("is too large to read (64 MiB)") != std::string::npos;
+        if (named != 16) return "named " + std::to_string(named) + " of 16 agents";
+        if (!result.grid.at(genus::Norn, 16)) return "Lynx was not placed";
+        return {};
+    });
+    EXPECT_TRUE(run.passed) << run.failure;
+    RecordProperty("peak_kib", static_cast<int>(run.peakBytes >> 10));
 }
 
 }  // namespace

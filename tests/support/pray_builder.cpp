@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 namespace qv::test {
 
@@ -67,6 +68,78 @@ std::string bombAgent(std::string_view genomeName, std::string_view genome, std:
         .raw(bomb)
         .block("EGGS", "Egg", TagBlockBuilder().string("Genetics File", stem).str())
         .str();
+}
+
+std::string zlibOfRepeated(std::string_view head, std::string_view unit, std::uint64_t size) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, std::string, std::uint64_t>, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(std::string(head), std::string(unit), size);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    std::string chunk;
+    while (chunk.size() < (1u << 20)) chunk += unit;
+    chunk.resize((1u << 20) / unit.size() * unit.size());  // whole units, so chunks join seamlessly
+    z_stream zs{};
+    if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+    std::string out;
+    char buf[1 << 16];
+    std::string first = std::string(head);
+    for (std::uint64_t left = size; ;) {
+        std::string_view piece;
+        if (!first.empty()) {
+            piece = first;
+        } else {
+            piece = std::string_view(chunk).substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
+        }
+        left -= piece.size();
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        zs.avail_in = static_cast<uInt>(piece.size());
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int r = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            r = deflate(&zs, flush);
+            out.append(buf, sizeof buf - zs.avail_out);
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+        first.clear();
+        if (left == 0) break;
+    }
+    deflateEnd(&zs);
+    made.emplace(key, out);
+    return out;
+}
+
+std::string nearCapGenomeBlocks(std::string_view type, std::string_view stem, int count) {
+    // One appearance gene: "gene", type 2, subtype 2, six header bytes, region, slot 40, species.
+    static const std::string gene = std::string("gene\x02\x02", 6) + std::string(6, '\0') + std::string("\x00\x28\x00", 3);
+    const std::string stored = zlibOfRepeated("dna3", gene, NearOldBlockCap);
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = std::string(stem) + std::to_string(i) + (type == "FILE" ? ".gen" : "");
+        out += PrayBuilder()
+                   .header(type, name, static_cast<std::uint32_t>(stored.size()),
+                           static_cast<std::uint32_t>(NearOldBlockCap), 1)
+                   .raw(stored)
+                   .str()
+                   .substr(4);
+    }
+    return out;
+}
+
+std::string nearCapEggBlocks(int count) {
+    const std::uint64_t tags = (NearOldBlockCap - 8) / 8;
+    const std::string stored = zlibOfRepeated(u32le(0) + u32le(static_cast<std::uint32_t>(tags)), std::string(8, '\0'),
+                                              8 + tags * 8);
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += PrayBuilder()
+                   .header("EGGS", "Egg " + std::to_string(i), static_cast<std::uint32_t>(stored.size()),
+                           static_cast<std::uint32_t>(8 + tags * 8), 1)
+                   .raw(stored)
+                   .str()
+                   .substr(4);
+    return out;
 }
 
 PrayBuilder::PrayBuilder() : bytes_("PRAY") {}

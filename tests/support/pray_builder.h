@@ -19,6 +19,17 @@ std::string zlibOfZeros(std::uint64_t size);
 std::string bombAgent(std::string_view genomeName, std::string_view genome, std::string_view spriteName,
                       std::uint64_t bombSize);
 
+// zlib stream of head followed by unit repeated, size bytes in all (the last unit may be cut).
+std::string zlibOfRepeated(std::string_view head, std::string_view unit, std::uint64_t size);
+
+// Blocks that a reader keeps, each just under the block cap of old (64 MiB) and made of what its
+// kind holds, in small files: four such blocks fill an archive. A genome of appearance genes for
+// Norn slot 40, a tag block of empty string tags. Each gives its blocks without the "PRAY" in front;
+// genome blocks are named stem + index (+ ".gen" for FILE blocks).
+inline constexpr std::uint64_t NearOldBlockCap = (std::uint64_t{64} << 20) - 4096;
+std::string nearCapGenomeBlocks(std::string_view type, std::string_view stem, int count);
+std::string nearCapEggBlocks(int count);
+
 class PrayBuilder {
 public:
     PrayBuilder();  // starts with "PRAY"
