@@ -29,7 +29,9 @@ bool checkRecordsFolderWritable(const BackupPolicy& policy, std::string& error) 
     const bool written = fs::writeNewFile(probe, "probe", ec);
     fs::remove(probe, ignored);
     if (!written) {
-        error = "the folder cannot be written to";
+        // The folder and the system's reason, so the user knows what to mend.
+        error = "the folder cannot be written to: " + dir.native();
+        if (ec) error += ": " + ec.message();
         return false;
     }
     return true;

@@ -500,8 +500,9 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsSaidOnceAndNeverSavedOver) {
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages[0].caption, "Settings Not Read");
     EXPECT_EQ(r.messages[0].text, wxString::FromUTF8("Settings could not be read from " +
-                                                     (configFolder() / "config.ini").string() +
-                                                     "; changes will not be saved"));
+                                                     (configFolder() / "config.ini").string() + " (" +
+                                                     std::make_error_code(std::errc::permission_denied).message() +
+                                                     "); changes will not be saved"));
     EXPECT_EQ(r.otherDialogTitles, std::vector<wxString>{"Settings"});  // defaults: no game folder
     frame->Close(true);
     ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));

@@ -126,17 +126,20 @@ TEST(BackupPolicy, RecordsFolderCheckFailures) {
     EXPECT_FALSE(checkRecordsFolderWritable({dir / "b", true}, error));
     EXPECT_EQ(error, kNotADirectory);
 
+    // The refusal names the folder and the system's reason, so a user can tell what to mend.
     for (fs::Op op : {fs::Op::Open, fs::Op::Write}) {
         TempDir fresh;
-        std::filesystem::create_directories(fresh / "manifests");
+        const fs::Path folder = fresh / "Jeux & Ærø" / "Backups";
+        std::filesystem::create_directories(folder / "manifests");
         const auto before = test::snapshotTree(fresh.path());
         error.clear();
         {
             fs::ScopedFault fault(op, 1, std::errc::read_only_file_system);
-            EXPECT_FALSE(checkRecordsFolderWritable({fresh.path(), true}, error));
+            EXPECT_FALSE(checkRecordsFolderWritable({folder, true}, error));
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
-        EXPECT_EQ(error, "the folder cannot be written to");
+        EXPECT_EQ(error, "the folder cannot be written to: " + (folder / "manifests").string() + ": " +
+                             std::make_error_code(std::errc::read_only_file_system).message());
         EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(fresh.path())), std::vector<std::string>{});
     }
 }
