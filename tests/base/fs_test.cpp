@@ -56,10 +56,12 @@ TEST(FileSystemLayer, ReplacementNeverWritesThroughAPlantedLink) {
 }
 
 TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
-    // Walk one failure over every mutating call the replacement makes.
+    // Walk one failure over every mutating call the replacement makes. A user's file under the
+    // first temporary name is not the replacement's to clear away.
     for (unsigned n = 1;; ++n) {
         TempDir dir;
         writeBytes(dir / "a.gen", "old");
+        writeBytes(dir / "a.gen.qvn-part", "the user's own");
         test::TreeSnapshot before = test::snapshotTree(dir.path());
         std::error_code ec;
         bool ok;
@@ -69,6 +71,8 @@ TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(ok);
                 EXPECT_EQ(readBytes(dir / "a.gen"), "new");
+                EXPECT_EQ(readBytes(dir / "a.gen.qvn-part"), "the user's own");
+                EXPECT_FALSE(fs::exists(dir / "a.gen.qvn-part-2"));
                 EXPECT_GE(n, 3u);  // create, write, rename
                 break;
             }
