@@ -45,7 +45,8 @@ void readBool(wxFileConfig& c, const char* key, bool def, bool& field) {
 class ParseComplaints : public wxLog {
 public:
     ParseComplaints()
-        : previous_(wxLog::SetActiveTarget(this)), wasEnabled_(wxLog::EnableLogging(true)),
+        : previous_(wxLog::SetActiveTarget(this)),
+          wasEnabled_(wxLog::EnableLogging(true)),
           level_(wxLog::GetLogLevel()) {
         wxLog::SetLogLevel(wxLOG_Max);
     }
@@ -233,8 +234,8 @@ bool AppSettings::flushConfig() {
             return true;
         }
     }
-    m_saveError = ec ? fs::changeFailureText(m_configFile.parent_path(), ec)
-                     : "the settings could not be prepared for writing";
+    m_saveError =
+        ec ? fs::changeFailureText(m_configFile.parent_path(), ec) : "the settings could not be prepared for writing";
     return false;
 }
 
