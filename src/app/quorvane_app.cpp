@@ -13,6 +13,7 @@
 
 #include "app/grid/slot_grid_layout.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/settings_save.h"
 #include "app/window_geometry.h"
 #include "services/crash_report.h"
 #include "services/settings.h"
@@ -67,8 +68,8 @@ void attachConfiguration() {
     settings.openConfig(prepareConfigFile(legacyConfigFolders(appName)));
     settings.load();
     if (settings.readFailed()) {
-        wxMessageBox(wxString::Format("Settings could not be read from %s; changes will not be saved",
-                                      pathToWx(settings.configFile())),
+        wxMessageBox(wxString::Format("Settings could not be read from %s (%s); changes will not be saved",
+                                      pathToWx(settings.configFile()), toWx(settings.readProblem())),
                      "Settings Not Read", wxOK | wxICON_WARNING);
     }
 }
@@ -176,7 +177,7 @@ bool QuorvaneApp::OnInit() {
 }
 
 int QuorvaneApp::OnExit() {
-    AppSettings::instance().save();
+    saveSettings(nullptr);
     return wxApp::OnExit();
 }
 

@@ -18,6 +18,7 @@
 #include "app/external_command.h"
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "app/settings_save.h"
 #include "app/text_colours.h"
 #include "records/install_manifest.h"
 #include "services/settings.h"
@@ -271,7 +272,7 @@ bool SettingsDialog::ValidateAndSave() {
     s.showNameInGrid = m_showInGridChoice->GetSelection() == 0;
     s.gridCellSize = m_gridSizeChoice->GetSelection();
     s.showScanWarnings = m_scanWarningsCheck->GetValue();
-    s.save();
+    saveSettings(this);
     return true;
 }
 
@@ -313,7 +314,7 @@ void MainFrame::RunSettingsDialog() {
             // those too; the load has said why.
             settings.dsDirectory = oldDs;
             settings.c3Directory = oldC3;
-            settings.save();
+            saveSettings(this);
             wxMessageBox(oldDs.empty() ? wxString("The game folders were not changed.")
                                        : "The game folders were not changed. Quorvane still uses:\n\n" + pathToWx(oldDs),
                          "Settings", wxOK | wxICON_WARNING);

@@ -380,9 +380,9 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {
 }
 
 ReplacementFile::ReplacementFile(Path target, std::string suffix, Access access)
-    : target_(std::move(target)), access_(access) {
+    : target_(std::move(target)), suffix_(std::move(suffix)), access_(access) {
     temp_ = target_;
-    temp_ += suffix;
+    temp_ += suffix_;
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
@@ -397,12 +397,17 @@ void ReplacementFile::discard() {
 bool ReplacementFile::open(std::error_code& ec) {
     ec.clear();
     discard();
-    // A stale temporary file (or a planted link under its name) goes first; unlink never follows a link.
-    if (!fs::remove(temp_, ec)) {
-        if (ec) return false;
+    // Whatever already lies under a temporary name (a user's file, a link) is not ours: it is left
+    // alone and the next number is taken.
+    for (std::uint64_t n = 1;; ++n) {
+        temp_ = target_;
+        temp_ += suffix_;
+        if (n > 1) temp_ += "-" + std::to_string(n);
+        fd_ = createExclusive(temp_, ec, access_);
+        if (fd_ >= 0) break;
+        if (ec != std::errc::file_exists) return false;
+        ec.clear();
     }
-    fd_ = createExclusive(temp_, ec, access_);
-    if (fd_ < 0) return false;
     created_ = true;
     return true;
 }

@@ -116,12 +116,13 @@ private:
 // Creates p exclusively (O_CREAT|O_EXCL|O_NOFOLLOW), writes data and closes. Never writes through a link.
 bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec);
 
-// The one way files are replaced: data goes into "<target>.new" (a stale one is removed first,
-// the new one created exclusively), then one rename puts it over the target. If anything fails,
-// or the object dies uncommitted, the temporary file is removed and the target is untouched.
+// The one way files are replaced: data goes into "<target>.qvn-part", created exclusively (when
+// that name is taken, "-2", "-3" ... are appended and whatever holds it is left alone), then one
+// rename puts it over the target. If anything fails, or the object dies uncommitted, the
+// temporary file it created is removed and the target is untouched.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(Path target, std::string suffix = ".new", Access access = Access::Shared);
+    explicit ReplacementFile(Path target, std::string suffix = ".qvn-part", Access access = Access::Shared);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -133,6 +134,7 @@ public:
 
 private:
     Path target_;
+    std::string suffix_;
     Path temp_;
     Access access_ = Access::Shared;
     int fd_ = -1;

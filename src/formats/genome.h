@@ -1,6 +1,7 @@
 // Genome files (".gen", tag "dna3"): the appearance genes that tie a creature to the breed slots it
 // wears, the slot rewrite used when a breed moves, and the ".gno" companion. Readers never throw for
-// bad bytes; they report through GenomeInfo. Rewrites go through a ".new" file and one rename.
+// bad bytes; they report through GenomeInfo. Rewrites go through a temporary ".qvn-part" file and
+// one rename.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // PRAY archives (agents, exported creatures): read whole, indexed by headers only, read by block
-// type, and written back through a ".new" file and one rename. Readers never throw for bad bytes;
-// they report through ok/error/truncated, an empty list or the `complete` flag.
+// type, and written back through a temporary ".qvn-part" file and one rename. Readers never throw
+// for bad bytes; they report through ok/error/truncated, an empty list or the `complete` flag.
 #pragma once
 
 #include <cstdint>

@@ -158,7 +158,8 @@ void storeBreedName(Genus genus, std::uint8_t slot, const std::string& name) {
     if (name.empty()) return;
     AppSettings& settings = AppSettings::instance();
     setBreedName(settings, genus, slot, name);
-    settings.save();
+    // A failed save keeps its reason in the settings; the window says it after the install.
+    static_cast<void>(settings.save());
 }
 
 }  // namespace qv::install_steps

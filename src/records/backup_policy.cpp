@@ -22,14 +22,24 @@ bool checkRecordsFolderWritable(const BackupPolicy& policy, std::string& error) 
         error = ec.message();
         return false;
     }
-    // The probe is created exclusively, after clearing a stale one, so it never writes through a link.
-    const fs::Path probe = dir / ".write-test";
-    std::error_code ignored;
-    fs::remove(probe, ignored);
-    const bool written = fs::writeNewFile(probe, "probe", ec);
-    fs::remove(probe, ignored);
+    // The probe is created exclusively under a free name, so it never writes through a link and never
+    // removes a file it did not create (a stale probe, or anything else under that name).
+    bool written = false;
+    for (unsigned n = 1; n <= 100; ++n) {
+        const fs::Path probe = dir / (n == 1 ? std::string(".write-test") : ".write-test-" + std::to_string(n));
+        ec.clear();
+        written = fs::writeNewFile(probe, "probe", ec);
+        if (written) {
+            std::error_code ignored;
+            fs::remove(probe, ignored);
+            break;
+        }
+        if (ec != std::errc::file_exists) break;
+    }
     if (!written) {
-        error = "the folder cannot be written to";
+        // The folder and the system's reason, so the user knows what to mend.
+        error = "the folder cannot be written to: " + dir.native();
+        if (ec) error += ": " + ec.message();
         return false;
     }
     return true;

@@ -1,5 +1,5 @@
 // Install records: one text manifest per primary target slot under <recordsRoot>/manifests,
-// naming every file an install wrote. Writing goes through "<name>.new" and one rename, so a
+// naming every file an install wrote. Writing goes through "<name>.qvn-part" and one rename, so a
 // failure leaves the previous manifest untouched; reading is tolerant and never fails.
 #pragma once
 

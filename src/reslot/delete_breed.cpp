@@ -470,7 +470,8 @@ void BreedDelete::updateGrid() {
         std::erase_if(cell->linkedSlots,
                       [&](const LinkedSlot& other) { return deletedSet_.count({other.genus, other.slot}) > 0; });
     }
-    settings.save();
+    // A failed save keeps its reason in the settings; the window says it after the delete.
+    static_cast<void>(settings.save());
     rescanRestoredSlots();
 }
 

@@ -82,7 +82,8 @@ void carryNames(const std::vector<GenusSlotMapping>& regionMappings) {
             changed = true;
         }
     }
-    if (changed) settings.save();
+    // A failed save keeps its reason in the settings; the window says it after the reslot.
+    if (changed) static_cast<void>(settings.save());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string leftoverText(const fs::Path& file, const LeftoverName& left, bool in
             text += " was left by a delete that did not finish. It is " + original + ", set aside to be removed.";
             return text + (originalThere ? both : " To put it back, rename it to " + original + ".");
         case Leftover::Part:
-            text += " was left by an install or a delete that did not finish. It is a copy of " + original +
+            text += " was left by an install, a reslot or a delete that did not finish. It is a copy of " + original +
                     " that was being written, and it may be incomplete.";
             return text + (originalThere ? both : " If it is whole, rename it to " + original + " to put it back.");
         case Leftover::Moving:

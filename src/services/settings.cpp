@@ -1,6 +1,7 @@
 #include "services/settings.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
 
@@ -39,6 +40,77 @@ void readBool(wxFileConfig& c, const char* key, bool def, bool& field) {
     field = value;
 }
 
+// Catches what the configuration parser complains of while it lives: a line it skipped is a
+// part of the file that would be lost at the next save.
+class ParseComplaints : public wxLog {
+public:
+    ParseComplaints()
+        : previous_(wxLog::SetActiveTarget(this)),
+          wasEnabled_(wxLog::EnableLogging(true)),
+          level_(wxLog::GetLogLevel()) {
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
+    ~ParseComplaints() override {
+        wxLog::SetLogLevel(level_);
+        wxLog::EnableLogging(wasEnabled_);
+        wxLog::SetActiveTarget(previous_);
+    }
+    ParseComplaints(const ParseComplaints&) = delete;
+    ParseComplaints& operator=(const ParseComplaints&) = delete;
+    const std::string& first() const { return first_; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Warning && first_.empty()) first_ = toUtf8(msg);
+    }
+
+private:
+    wxLog* previous_;
+    bool wasEnabled_;
+    wxLogLevel level_;
+    std::string first_;
+};
+
+// The number of the first line that opens a group header and never closes it, or 0. The parser's
+// complaint about such a line ends at the character it stumbled on and names no line.
+std::size_t openGroupHeaderLine(const std::string& bytes) {
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        ++number;
+        const std::string_view line(bytes.data() + start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && line[first] == '[' && line.find(']', first) == std::string_view::npos)
+            return number;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// The parser's complaint in the user's words: which line of the file it could not take in.
+std::string skippedLineText(const std::string& complaint, const std::string& bytes) {
+    std::size_t line = 0;
+    const std::size_t at = complaint.rfind("line ");
+    if (at != std::string::npos) {
+        for (std::size_t i = at + 5; i < complaint.size() && complaint[i] >= '0' && complaint[i] <= '9'; ++i)
+            line = line * 10 + static_cast<std::size_t>(complaint[i] - '0');
+    }
+    if (line == 0) line = openGroupHeaderLine(bytes);
+    return line == 0 ? "a part of it could not be read" : "line " + std::to_string(line) + " could not be read";
+}
+
+// Why the bytes of config.ini cannot be taken in whole, or empty. The parser would stop at a NUL
+// and read other encodings as something else, so the folders and names would come out wrong.
+std::string unreadableContent(const std::string& bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return "it is UTF-16 text, and only UTF-8 can be read";
+    if (bytes.find('\0') != std::string::npos) return "it holds a NUL byte";
+    if (!bytes.empty() && wxConvUTF8.ToWChar(nullptr, 0, bytes.data(), bytes.size()) == wxCONV_FAILED)
+        return "it holds bytes that are not UTF-8 text";
+    return {};
+}
+
 }  // namespace
 
 AppSettings::AppSettings() = default;
@@ -53,15 +125,35 @@ void AppSettings::openConfig(const fs::Path& file) {
     std::string bytes;
     std::error_code ec;
     m_readFailed = false;
+    m_readProblem.clear();
     if (!fs::readFile(file, bytes, ec)) {
         bytes.clear();
-        // Only a file that is not there at all starts empty and may be written.
-        m_readFailed = ec != std::errc::no_such_file_or_directory;
+        // Only a file that is not there at all starts empty and may be written; a link that leads
+        // nowhere is the user's and would be replaced by a plain file.
+        std::error_code linkEc;
+        if (ec != std::errc::no_such_file_or_directory)
+            m_readProblem = ec.message();
+        else if (fs::symlinkStatus(file, linkEc).isSymlink())
+            m_readProblem = "it is a link to a file that does not exist";
+        else if (linkEc)
+            m_readProblem = linkEc.message();
+    } else {
+        m_readProblem = unreadableContent(bytes);
     }
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    config = std::make_unique<wxFileConfig>(in, wxConvAuto());
+    if (m_readProblem.empty()) {
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        ParseComplaints complaints;
+        config = std::make_unique<wxFileConfig>(in, wxConvAuto());
+        if (!complaints.first().empty()) m_readProblem = skippedLineText(complaints.first(), bytes);
+    }
+    // A file taken in part counts as not read at all: the program starts from the defaults.
+    if (!m_readProblem.empty()) {
+        wxMemoryInputStream empty(nullptr, 0);
+        config = std::make_unique<wxFileConfig>(empty, wxConvAuto());
+    }
     config->SetExpandEnvVars(false);
     m_configFile = file;
+    m_readFailed = !m_readProblem.empty();
 }
 
 void AppSettings::load() {
@@ -129,13 +221,28 @@ bool AppSettings::save() {
 }
 
 bool AppSettings::flushConfig() {
+    // A file not read whole was told at start-up; refusing to write it over is no new failure.
     if (!config || m_configFile.empty() || m_readFailed) return false;
     wxMemoryOutputStream out;
-    if (!config->Save(out, wxConvUTF8)) return false;
-    std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
     std::error_code ec;
-    return fs::replaceFile(m_configFile, bytes, ec);
+    if (config->Save(out, wxConvUTF8)) {
+        std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        if (fs::replaceFile(m_configFile, bytes, ec)) {
+            m_saveError.clear();
+            m_saveFailureSaid = false;
+            return true;
+        }
+    }
+    m_saveError =
+        ec ? fs::changeFailureText(m_configFile.parent_path(), ec) : "the settings could not be prepared for writing";
+    return false;
+}
+
+std::string AppSettings::takeUnsaidSaveFailure() {
+    if (m_saveError.empty() || m_saveFailureSaid) return {};
+    m_saveFailureSaid = true;
+    return "The settings could not be saved to " + m_configFile.string() + " (" + m_saveError + ").";
 }
 
 std::string AppSettings::displayName(Genus genus, int slot) const {

@@ -1,7 +1,8 @@
 // What the program remembers between runs, kept in config.ini through wxFileConfig (base
 // library only), and the placing and migration of that file. One process-wide object, but any
-// caller may keep a settings object of its own. Failures to read or write are quiet: loading
-// falls back on defaults, save() returns false and leaves the previous file in place.
+// caller may keep a settings object of its own. Nothing here shows a message: loading falls back
+// on defaults and says why the file was not read, save() returns false, leaves the previous file
+// in place and keeps the reason for the window to show.
 #pragma once
 
 #include <cstdint>
@@ -28,22 +29,31 @@ public:
     static AppSettings& instance();
 
     // Attaches a configuration read from this file (a missing file gives an empty one); save()
-    // writes it back there. A file that is there but could not be read gives an empty one too,
-    // and is then never written over: readFailed() says so. Environment variables are never
-    // expanded.
+    // writes it back there. A file that is there but could not be taken in whole (unreadable, a
+    // link that leads nowhere, not UTF-8 text, a NUL byte, a line the parser skips) gives an empty
+    // one too, and is then never written over: readFailed() says so and readProblem() why.
+    // Environment variables are never expanded.
     void openConfig(const fs::Path& file);
     bool hasConfig() const { return config != nullptr; }
     const fs::Path& configFile() const { return m_configFile; }
     bool readFailed() const { return m_readFailed; }
+    const std::string& readProblem() const { return m_readProblem; }
 
     void load();
-    // Writes every field to the configuration and replaces the file through "config.ini.new" and
-    // one rename, so a planted link is never written through. False when nothing is attached,
-    // the file could not be read when it was attached, or it could not be replaced.
-    bool save();
+    // Writes every field to the configuration and replaces the file through a temporary file of
+    // its own beside it and one rename, so a planted link is never written through. False when
+    // nothing is attached, the file could not be read when it was attached, or it could not be
+    // replaced (then saveError() says why).
+    [[nodiscard]] bool save();
     // Writes the configuration as it stands to the file the same way. The configuration object
     // holds no file of its own, so its Flush() writes nothing: every writer ends here.
     bool flushConfig();
+    // Why the last write of the file failed; empty once one succeeds.
+    const std::string& saveError() const { return m_saveError; }
+    // The message for a failed write that has not been shown yet, naming the file and the
+    // reason; empty when the last write succeeded or its failure was already shown. A run of
+    // failures is shown once, until a write succeeds again.
+    std::string takeUnsaidSaveFailure();
 
     // The stock name of an official slot, else the user's name for the slot, else empty.
     std::string displayName(Genus genus, int slot) const;
@@ -69,6 +79,9 @@ public:
 private:
     fs::Path m_configFile;
     bool m_readFailed = false;
+    std::string m_readProblem;
+    std::string m_saveError;
+    bool m_saveFailureSaid = false;
 };
 
 // The names the breed scan and the records code use for the same services.

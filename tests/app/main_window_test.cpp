@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "app/external_command.h"
@@ -31,6 +32,7 @@
 #include "gui_test_main.h"
 #include "support/game_tree.h"
 #include "support/sample_games.h"
+#include "support/snapshot.h"
 #include "base/fs.h"
 
 namespace qv {
@@ -676,8 +678,9 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsSaidOnceAndNeverSavedOver) {
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages[0].caption, "Settings Not Read");
     EXPECT_EQ(r.messages[0].text, wxString::FromUTF8("Settings could not be read from " +
-                                                     (configFolder() / "config.ini").string() +
-                                                     "; changes will not be saved"));
+                                                     (configFolder() / "config.ini").string() + " (" +
+                                                     std::make_error_code(std::errc::permission_denied).message() +
+                                                     "); changes will not be saved"));
     EXPECT_EQ(r.otherDialogTitles, std::vector<wxString>{"Settings"});  // defaults: no game folder
     frame->Close(true);
     ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
@@ -686,6 +689,109 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsSaidOnceAndNeverSavedOver) {
     std::size_t told = 0;
     for (const test::ShownMessage& m : r.messages) told += m.caption == "Settings Not Read";
     EXPECT_EQ(told, 1u);
+}
+
+// A config.ini the reader cannot take in whole is said at start-up with the reason, as an
+// unreadable one is, and neither the start nor the close writes over it.
+TEST_F(MainWindowTest, AConfigNotReadWholeIsSaidWithTheReasonAndNeverSavedOver) {
+    test::GameTree ds(games.path());
+    const std::string folders = "[Directories]\nDS=" + ds.root().string() + "\n[BreedNames]\n0-27=Spotty & Ærø\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : folders) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: a link that leads nowhere
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"NUL byte", std::string("[UI]\nGridCellSize=2\0\n", 20) + folders, "it holds a NUL byte"},
+        {"UTF-16", utf16, "it is UTF-16 text, and only UTF-8 can be read"},
+        {"Latin-1", folders + "0-28=Patch\xE9\n", "it holds bytes that are not UTF-8 text"},
+        {"broken group header", "[UI\nGridCellSize=2\n" + folders, "line 1 could not be read"},
+        {"dangling link", "", "it is a link to a file that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRecorder& r = DialogRecorder::instance();
+        r.reset();
+        AppSettings::instance().config.reset();
+        std::filesystem::remove_all(configFolder());
+        std::filesystem::create_directories(configFolder());
+        if (c.bytes.empty())
+            std::filesystem::create_symlink(games / "gone" / "config.ini", configFolder() / "config.ini");
+        else
+            writeConfig(c.bytes);
+        const test::TreeSnapshot before = test::snapshotTree(configFolder());
+        attachConfiguration();
+        MainFrame* frame = createMainWindow();
+        EXPECT_TRUE(AppSettings::instance().dsDirectory.empty());
+        frame->Close(true);
+        ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].caption, "Settings Not Read");
+        EXPECT_EQ(r.messages[0].text, wxString::FromUTF8("Settings could not be read from " +
+                                                         (configFolder() / "config.ini").string() + " (" + c.reason +
+                                                         "); changes will not be saved"));
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(configFolder())), std::vector<std::string>{});
+    }
+}
+
+// A save that fails at its rename is said once, naming config.ini and the reason, and what the
+// window shows stays; a failure left by an operation's own save is said when the window refreshes.
+TEST_F(MainWindowTest, AFailedSaveIsSaidOnceAndTheWindowKeepsItsSettings) {
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n");
+    MainFrame* frame = start();
+    const std::string afterStart = test::readBytes(configFolder() / "config.ini");
+    DialogRecorder& r = DialogRecorder::instance();
+    const wxString full = std::make_error_code(std::errc::no_space_on_device).message();
+    const wxString notSaved = wxString::FromUTF8("The settings could not be saved to " +
+                                                 (configFolder() / "config.ini").string() + " (") +
+                              full + ").";
+    auto saidNotSaved = [&r] {
+        std::size_t n = 0;
+        for (const test::ShownMessage& m : r.messages) n += m.caption == "Settings Not Saved";
+        return n;
+    };
+    r.onDialog = [](wxDialog* d) {
+        auto* dialog = dynamic_cast<SettingsDialog*>(d);
+        dialog->m_gridSizeChoice->SetSelection(2);
+        return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
+    };
+    {
+        fs::ScopedFault full(fs::Op::Rename, 1, std::errc::no_space_on_device);
+        frame->RunSettingsDialog();
+        EXPECT_TRUE(fs::FaultInjection::fired());
+    }
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].caption, "Settings Not Saved");
+    EXPECT_EQ(r.messages[0].text, notSaved);
+    EXPECT_EQ(AppSettings::instance().gridCellSize, 2);
+    EXPECT_EQ(test::readBytes(configFolder() / "config.ini"), afterStart);
+
+    // Further failures of the same run are not said again; a save that works ends the run.
+    for (bool fails : {true, false, true, true}) {
+        {
+            std::optional<fs::ScopedFault> fault;
+            if (fails) fault.emplace(fs::Op::Rename, 1, std::errc::no_space_on_device);
+            // As an install, a reslot or a delete saves the names it changed.
+            EXPECT_EQ(AppSettings::instance().save(), !fails);
+        }
+        frame->RefreshGrids();
+    }
+    EXPECT_EQ(saidNotSaved(), 2u);
+    EXPECT_EQ(r.messages.back().text, notSaved);
+    EXPECT_NE(test::readBytes(configFolder() / "config.ini").find("GridCellSize=2"), std::string::npos);
+    // The close writes the window's place and then the settings (each: create, write, rename),
+    // and both renames fail: the run is still the one already said.
+    {
+        fs::ScopedFault full(3, 3, std::errc::no_space_on_device);
+        frame->Close(true);
+        ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
+        EXPECT_TRUE(fs::FaultInjection::secondFired());
+    }
+    EXPECT_EQ(test::readBytes(configFolder() / "config.ini").find("[Windows]"), std::string::npos);
+    EXPECT_EQ(saidNotSaved(), 2u);
 }
 
 // A scan that fails after a folder change leaves no grid of the old game: nothing is shown as a

@@ -40,23 +40,28 @@ TEST(FileSystemLayer, StatusOfMissingPathIsNotFoundWithoutError) {
     EXPECT_EQ(fs::status(dir / "file" / "sub", ec).type, fs::FileType::not_found);
 }
 
+// Whatever holds a temporary name is not the program's: a planted link is neither written
+// through nor removed, and the next number is taken.
 TEST(FileSystemLayer, ReplacementNeverWritesThroughAPlantedLink) {
     TempDir dir;
     writeBytes(dir / "victim", "precious");
     writeBytes(dir / "target.gen", "old");
-    std::filesystem::create_symlink(dir / "victim", dir / "target.gen.new");
+    std::filesystem::create_symlink(dir / "victim", dir / "target.gen.qvn-part");
     std::error_code ec;
     ASSERT_TRUE(fs::replaceFile(dir / "target.gen", "new", ec)) << ec.message();
     EXPECT_EQ(readBytes(dir / "target.gen"), "new");
     EXPECT_EQ(readBytes(dir / "victim"), "precious");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "target.gen.new")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "target.gen.qvn-part"), dir / "victim");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "target.gen.qvn-part-2")));
 }
 
 TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
-    // Walk one failure over every mutating call the replacement makes.
+    // Walk one failure over every mutating call the replacement makes. A user's file under the
+    // first temporary name is not the replacement's to clear away.
     for (unsigned n = 1;; ++n) {
         TempDir dir;
         writeBytes(dir / "a.gen", "old");
+        writeBytes(dir / "a.gen.qvn-part", "the user's own");
         test::TreeSnapshot before = test::snapshotTree(dir.path());
         std::error_code ec;
         bool ok;
@@ -66,7 +71,9 @@ TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(ok);
                 EXPECT_EQ(readBytes(dir / "a.gen"), "new");
-                EXPECT_GE(n, 3u);  // remove, create, write, rename
+                EXPECT_EQ(readBytes(dir / "a.gen.qvn-part"), "the user's own");
+                EXPECT_FALSE(fs::exists(dir / "a.gen.qvn-part-2"));
+                EXPECT_GE(n, 3u);  // create, write, rename
                 break;
             }
         }

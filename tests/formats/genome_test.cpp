@@ -179,7 +179,7 @@ TEST(GenomeFile, FailedRewriteKeepsTheOriginalAndNoTemporary) {
                 GenomeInfo info = readGenomeFile(path);
                 EXPECT_EQ(info.mainSlot, 9);
                 EXPECT_EQ(info.mainGenus, 2);
-                EXPECT_FALSE(fs::exists(dir / "x.gen.new"));
+                EXPECT_FALSE(fs::exists(dir / "x.gen.qvn-part"));
                 break;
             }
         }

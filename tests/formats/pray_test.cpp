@@ -388,7 +388,7 @@ TEST(PrayFile, WriteRoundTripsBytesAndNames) {
     EXPECT_EQ(index[2].name, std::string(128, 'x'));
     EXPECT_EQ(back.blocks[0].data, blocks[0].data);
     EXPECT_TRUE(back.blocks[1].data.empty());
-    EXPECT_FALSE(fs::exists(dir / "out.agent.new"));
+    EXPECT_FALSE(fs::exists(dir / "out.agent.qvn-part"));
 }
 
 TEST(PrayFile, FailedWriteKeepsTheOriginalAndNoTemporary) {

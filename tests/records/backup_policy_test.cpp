@@ -111,12 +111,18 @@ TEST(BackupPolicy, RecordsFolderCheckCreatesTheFolderAndLeavesNoProbe) {
     EXPECT_TRUE(std::filesystem::is_directory(policy.folder / "manifests"));
     EXPECT_TRUE(std::filesystem::is_empty(policy.folder / "manifests"));
 
-    // A stale probe that is a link leading out of the folder is removed, never written through.
+    // Whatever already holds the probe's name (a link leading out of the folder, a file) is left as it
+    // is and never written through; the probe takes the next free name and removes only itself.
     writeBytes(dir / "outside", "keep");
     std::filesystem::create_symlink(dir / "outside", policy.folder / "manifests" / ".write-test");
+    writeBytes(policy.folder / "manifests" / ".write-test-2", "mine");
     ASSERT_TRUE(checkRecordsFolderWritable(policy, error)) << error;
     EXPECT_EQ(readBytes(dir / "outside"), "keep");
-    EXPECT_TRUE(std::filesystem::is_empty(policy.folder / "manifests"));
+    EXPECT_TRUE(std::filesystem::is_symlink(policy.folder / "manifests" / ".write-test"));
+    EXPECT_EQ(readBytes(policy.folder / "manifests" / ".write-test-2"), "mine");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(policy.folder / "manifests"),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(BackupPolicy, RecordsFolderCheckFailures) {
@@ -126,17 +132,20 @@ TEST(BackupPolicy, RecordsFolderCheckFailures) {
     EXPECT_FALSE(checkRecordsFolderWritable({dir / "b", true}, error));
     EXPECT_EQ(error, kNotADirectory);
 
+    // The refusal names the folder and the system's reason, so a user can tell what to mend.
     for (fs::Op op : {fs::Op::Open, fs::Op::Write}) {
         TempDir fresh;
-        std::filesystem::create_directories(fresh / "manifests");
+        const fs::Path folder = fresh / "Jeux & Ærø" / "Backups";
+        std::filesystem::create_directories(folder / "manifests");
         const auto before = test::snapshotTree(fresh.path());
         error.clear();
         {
             fs::ScopedFault fault(op, 1, std::errc::read_only_file_system);
-            EXPECT_FALSE(checkRecordsFolderWritable({fresh.path(), true}, error));
+            EXPECT_FALSE(checkRecordsFolderWritable({folder, true}, error));
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
-        EXPECT_EQ(error, "the folder cannot be written to");
+        EXPECT_EQ(error, "the folder cannot be written to: " + (folder / "manifests").string() + ": " +
+                             std::make_error_code(std::errc::read_only_file_system).message());
         EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(fresh.path())), std::vector<std::string>{});
     }
 }

@@ -342,12 +342,12 @@ TEST(InstallManifest, WritingNeverFollowsAPlantedLink) {
     writeBytes(dir / "victim2", "precious");
     sfs::create_directories(dir / "manifests");
     sfs::create_symlink(dir / "victim", dir / "manifests" / "0-46.manifest");
-    sfs::create_symlink(dir / "victim2", dir / "manifests" / "0-46.manifest.new");
+    sfs::create_symlink(dir / "victim2", dir / "manifests" / "0-46.manifest.qvn-part");
     ASSERT_TRUE(writeManifest(sampleManifest(dir.path()), dir.path(), 0, 46));
     EXPECT_EQ(readBytes(dir / "victim"), "precious");
     EXPECT_EQ(readBytes(dir / "victim2"), "precious");
     EXPECT_TRUE(sfs::is_regular_file(sfs::symlink_status(dir / "manifests" / "0-46.manifest")));
-    EXPECT_FALSE(sfs::exists(sfs::symlink_status(dir / "manifests" / "0-46.manifest.new")));
+    EXPECT_TRUE(sfs::is_symlink(sfs::symlink_status(dir / "manifests" / "0-46.manifest.qvn-part")));
 }
 
 TEST(InstallManifest, SmallHelpers) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
+#include "formats/pray.h"
 #include "records/install_manifest.h"
 #include "records/sha1.h"
 #include "reslot/reslot_exports.h"
@@ -9,6 +11,7 @@
 #include "reslot/reslot_genomes.h"
 #include "reslot/reslot_records.h"
 #include "reslot/reslot_regions.h"
+#include "services/settings.h"
 #include "reslot_fixture.h"
 
 namespace qv {
@@ -380,6 +383,79 @@ TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
             }
             if (!firstFired) break;
         }
+    }
+}
+
+
+// Every rewrite goes through a temporary file beside its target. A user's own files under the
+// names it might take ("<target>.new", a copy another tool made; "<target>.qvn-part") are not
+// the program's: each writer leaves them byte for byte and changes nothing but its target.
+TEST(RewritesOfGameFiles, LeaveTheUsersFilesUnderTemporaryNames) {
+    struct Case {
+        const char* what;
+        fs::Path target;  // relative to the test folder
+        std::string original;
+        std::function<bool(const fs::Path& root)> rewrite;
+    };
+    const std::string pet = test::PrayBuilder().block("GENE", "Pet & Ærø", test::breedGenome(30)).str();
+    const std::vector<Case> cases = {
+        {"genome", "Genetics/mybreed.gen", test::breedGenome(30),
+         [](const fs::Path& root) { return rewriteGenomeFile(root / "Genetics" / "mybreed.gen", {norn(30, 40)}).ok; }},
+        {"agent", "My Agents/Spotty & Ærø.agents", pet,
+         [](const fs::Path& root) {
+             const fs::Path file = root / "My Agents" / "Spotty & Ærø.agents";
+             PrayReadResult read = readPrayFile(file);
+             if (!read.ok) return false;
+             read.blocks[0].name = "renamed";
+             return writePrayFile(file, read.blocks);
+         }},
+        {"exported creature", "My Creatures/Pet.creature", pet,
+         [](const fs::Path& root) {
+             UndoFolder undo;
+             std::vector<fs::Path> backups, updated;
+             std::vector<std::string> warnings;
+             return updateExportedCreatures(root / "My Creatures", {norn(30, 40)}, {}, "My Creatures", backups,
+                                            updated, undo, warnings) == 1;
+         }},
+        {"saved world genome", "Worlds/Home/Genetics/moe.gen", test::breedGenome(30),
+         [](const fs::Path& root) {
+             UndoFolder undo;
+             std::vector<fs::Path> backups, updated;
+             std::vector<std::string> warnings;
+             return updateWorldGenomes(root / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated,
+                                       undo, warnings) == 1;
+         }},
+        {"install record", "manifests/0-46.manifest", "an older record",
+         [](const fs::Path& root) {
+             InstallManifest m;
+             m.source = "/home/u/Spotty & Ærø";
+             m.files.push_back({"Genetics", "mybreed.gen", std::string(40, 'a'), false, "", "", ""});
+             return writeManifest(m, root, 0, 46);
+         }},
+        {"config.ini", "config.ini", "[UI]\nGridCellSize=2\n",
+         [](const fs::Path& root) {
+             AppSettings settings;
+             settings.openConfig(root / "config.ini");
+             settings.load();
+             settings.gridCellSize = 0;
+             return settings.save();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        test::ScopedTempFolder temp(dir / "tmp");
+        sfs::create_directories(dir / "tmp");
+        const fs::Path root = dir / "game";
+        const fs::Path target = root / c.target;
+        writeBytes(target, c.original);
+        for (const char* suffix : {".new", ".qvn-part"})
+            writeBytes(target.string() + suffix, std::string("the user's own ") + suffix);
+        const test::TreeSnapshot before = test::snapshotTree(root);
+        ASSERT_TRUE(c.rewrite(root));
+        EXPECT_NE(readBytes(target), c.original);
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(root)),
+                  std::vector<std::string>{"changed " + c.target.string()});
     }
 }
 

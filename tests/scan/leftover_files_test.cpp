@@ -35,10 +35,10 @@ const Leftover Leftovers[] = {
      " was left by a delete that did not finish. It is Bäume & Co.agents, set aside to be removed. A file named "
      "Bäume & Co.agents is there as well: keep the one you want."},
     {"Catalogue", "Creatures.catalogue.qvn-part", false,
-     " was left by an install or a delete that did not finish. It is a copy of Creatures.catalogue that was being "
+     " was left by an install, a reslot or a delete that did not finish. It is a copy of Creatures.catalogue that was being "
      "written, and it may be incomplete. If it is whole, rename it to Creatures.catalogue to put it back."},
     {"Body Data", "a001e.att.qvn-part-2", true,
-     " was left by an install or a delete that did not finish. It is a copy of a001e.att that was being written, "
+     " was left by an install, a reslot or a delete that did not finish. It is a copy of a001e.att that was being written, "
      "and it may be incomplete. A file named a001e.att is there as well: keep the one you want."},
     {"Images", "a001e.c16.qvn-moving", false,
      " was left by a reslot that did not finish. It is a breed file that was being moved between slots, named "

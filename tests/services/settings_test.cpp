@@ -172,14 +172,14 @@ TEST(Settings, SavedValuesComeBackAsWrittenWithoutExpansion) {
 
 TEST(Settings, SaveNeverWritesThroughALinkAndFailsWithoutDamage) {
     TempDir dir;
-    writeBytes(dir / "victim", "precious");
+    writeBytes(dir / "victim", "[Mine]\nKeep=precious\n");
     writeBytes(dir / "victim2", "precious");
     sfs::create_symlink(dir / "victim", dir / "config.ini");
-    sfs::create_symlink(dir / "victim2", dir / "config.ini.new");
+    sfs::create_symlink(dir / "victim2", dir / "config.ini.qvn-part");
     AppSettings s;
     s.openConfig(dir / "config.ini");
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(readBytes(dir / "victim"), "precious");
+    EXPECT_EQ(readBytes(dir / "victim"), "[Mine]\nKeep=precious\n");
     EXPECT_EQ(readBytes(dir / "victim2"), "precious");
     EXPECT_TRUE(sfs::is_regular_file(sfs::symlink_status(dir / "config.ini")));
 
@@ -370,6 +370,99 @@ TEST(Settings, AnUnreadableFileIsNeverSavedOver) {
     EXPECT_FALSE(readable.readFailed());
     EXPECT_EQ(readable.dsDirectory, "/games/ds");
     EXPECT_TRUE(readable.save());
+}
+
+
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// A config.ini the reader cannot take in whole would lose what it skipped at the next save: it
+// counts as not read, starts from the defaults, says why, and is never written over.
+TEST(Settings, AFileNotReadWholeIsNeverSavedOver) {
+    const std::string names = "[BreedNames]\n0-27=Spotty & Ærø\n";
+    struct Case {
+        const char* what;
+        std::string bytes;      // empty: config.ini is a link that leads nowhere
+        std::string reason;     // readProblem()
+    };
+    const std::vector<Case> cases = {
+        {"NUL byte", "[Directories]\nDS=/games/ds\n" + std::string(1, '\0') + "\n" + names, "it holds a NUL byte"},
+        {"UTF-16 with a byte-order mark", utf16le("[Directories]\nDS=/games/ds\n"),
+         "it is UTF-16 text, and only UTF-8 can be read"},
+        {"Latin-1 byte", "[Directories]\nDS=/games/d\xE9s\n" + names, "it holds bytes that are not UTF-8 text"},
+        {"broken group header", "[Directories\nDS=/games/ds\n" + names, "line 1 could not be read"},
+        {"entry without a value", "[Directories]\nDS=/games/ds\n" + names + "0-28 Patchy\n",
+         "line 5 could not be read"},
+        {"dangling link", "", "it is a link to a file that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeBytes(dir / "config.ini.new", "a user's own file");
+        if (c.bytes.empty())
+            sfs::create_symlink(dir / "gone" / "config.ini", dir / "config.ini");
+        else
+            writeBytes(dir / "config.ini", c.bytes);
+        const test::TreeSnapshot before = test::snapshotTree(dir.path());
+        AppSettings s;
+        s.openConfig(dir / "config.ini");
+        s.load();
+        EXPECT_TRUE(s.readFailed());
+        EXPECT_EQ(s.readProblem(), c.reason);
+        EXPECT_TRUE(s.dsDirectory.empty());
+        EXPECT_TRUE(s.breedNames.empty());
+        s.dsDirectory = "/elsewhere";
+        s.setCustomName(genus::Norn, 30, "Mine");
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(s.takeUnsaidSaveFailure(), "");  // refused, not failed: start-up has said it
+        EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
+    }
+
+    // UTF-8 with its byte-order mark, non-ASCII names and "&" are read whole and saved again.
+    TempDir dir;
+    writeBytes(dir / "config.ini", "\xEF\xBB\xBF[Directories]\nDS=/games/Jeux & Ærø\n" + names);
+    AppSettings s;
+    s.openConfig(dir / "config.ini");
+    s.load();
+    EXPECT_FALSE(s.readFailed()) << s.readProblem();
+    EXPECT_EQ(s.dsDirectory, "/games/Jeux & Ærø");
+    EXPECT_EQ(s.displayName(genus::Norn, 27), "Spotty & Ærø");
+    EXPECT_TRUE(s.save());
+}
+
+// A failed write keeps its reason until a write succeeds, and a run of failures is said once.
+TEST(Settings, AFailedSaveIsSaidOnceWithTheFileAndTheReason) {
+    TempDir dir;
+    const fs::Path file = dir / "Jeux & Ærø" / "config.ini";
+    writeBytes(file, "[UI]\nGridCellSize=2\n");
+    AppSettings s;
+    s.openConfig(file);
+    s.load();
+    const std::string full = std::make_error_code(std::errc::no_space_on_device).message();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fs::ScopedFault fault(fs::Op::Rename, 1, std::errc::no_space_on_device);
+            s.gridCellSize = attempt;
+            EXPECT_FALSE(s.save());
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        EXPECT_EQ(s.saveError(), full);
+        EXPECT_EQ(s.takeUnsaidSaveFailure(),
+                  "The settings could not be saved to " + file.string() + " (" + full + ").");
+        EXPECT_EQ(s.takeUnsaidSaveFailure(), "");
+        EXPECT_EQ(readBytes(file), "[UI]\nGridCellSize=2\n");
+        ASSERT_TRUE(s.save());
+        EXPECT_EQ(s.saveError(), "");
+        EXPECT_EQ(s.takeUnsaidSaveFailure(), "");
+        writeBytes(file, "[UI]\nGridCellSize=2\n");
+    }
 }
 
 }  // namespace

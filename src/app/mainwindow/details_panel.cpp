@@ -14,6 +14,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
+#include "app/settings_save.h"
 #include "app/slot_files_report.h"
 #include "dialogs/dialog_helpers.h"
 
@@ -265,7 +266,7 @@ void DetailsPanel::FlushName() {
     m_nameTimer.Stop();
     if (m_nameDirty) {
         m_nameDirty = false;
-        AppSettings::instance().save();
+        saveSettings(this);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/holder_panel.h"
 #include "services/settings.h"
+#include "app/settings_save.h"
 #include "app/window_geometry.h"
 
 namespace qv {
@@ -114,7 +115,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     AppSettings& settings = AppSettings::instance();
     saveWindowGeometry(settings, "MainFrame", this);
     settings.lastGenus = static_cast<Genus>(m_currentGenus);
-    settings.save();
+    saveSettings(this);
     event.Skip();
 }
 

@@ -17,6 +17,7 @@
 #include "app/mainwindow/main_frame.h"
 #include "app/mainwindow/status_texts.h"
 #include "app/scan_runner.h"
+#include "app/settings_save.h"
 #include "services/settings.h"
 #include "services/text_paths.h"
 
@@ -58,7 +59,7 @@ void MainFrame::ScanBreeds() {
         return;
     }
     AdoptScannedGrid(std::move(result.grid));
-    settings.save();
+    saveSettings(this);
     m_scanWarnings = std::move(result.warnings);
     if (!m_scanWarnings.empty() && settings.showScanWarnings) ShowScanWarnings();
     RefreshGrids();
@@ -104,6 +105,8 @@ void MainFrame::RefreshGrids() {
             panel->Refresh(true);
         }
     }
+    // Install, reslot and delete save the names they change; the window says it when that failed.
+    sayUnsaidSettingsFailure(this);
     if (!m_detailsPanel || !m_notebook) return;
     const int page = m_notebook->GetSelection();
     if (page < 0 || page >= genus::Count) return;
