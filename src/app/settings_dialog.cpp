@@ -302,6 +302,7 @@ void MainFrame::RunSettingsDialog() {
     const fs::Path oldC3 = settings.c3Directory;
     SettingsDialog dialog(this);
     dialog.Centre(wxBOTH);
+    KeepOnScreen(&dialog);  // its pages scroll, so a small screen takes a smaller dialog
     if (dialog.ShowModal() != wxID_OK) return;
     bool scan = false;
     if (dialog.DirectoriesChanged() || !m_gridScanned) {
