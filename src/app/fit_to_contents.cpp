@@ -31,6 +31,18 @@ void collectScrollers(wxWindow* window, std::vector<wxWindow*>& out) {
     }
 }
 
+// A closed pane's contents are out of sight, and Tab must not stop in them either.
+void closePaneTabStops(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (auto* pane = dynamic_cast<wxCollapsiblePane*>(child)) {
+            if (pane->GetPane()) pane->GetPane()->Enable(!pane->IsCollapsed());
+            continue;
+        }
+        closePaneTabStops(child);
+    }
+}
+
 wxSize fittedSize(wxWindow* window) {
     // The old minimum would hold the window at its earlier, larger size.
     window->SetMinSize(wxDefaultSize);
@@ -91,6 +103,7 @@ void KeepOnScreen(wxWindow* window) {
 
 void FitToContents(wxWindow* window, const wxSize& atLeast) {
     if (!window || !window->GetSizer()) return;
+    closePaneTabStops(window);
     wxSize fitted = fittedSize(window);
     const wxRect area = window->IsTopLevel() ? WorkAreaOf(window) : wxRect();
     if (!area.IsEmpty() && fitted.y > area.height && shortenScrollers(window, fitted.y - area.height) > 0)

@@ -297,6 +297,7 @@ void openConfigFolder(const fs::Path& folder, wxWindow* parent) {
 }
 
 void MainFrame::RunSettingsDialog() {
+    const GridFocusReturn focus(*this);
     AppSettings& settings = AppSettings::instance();
     const fs::Path oldDs = settings.dsDirectory;
     const fs::Path oldC3 = settings.c3Directory;

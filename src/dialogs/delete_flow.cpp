@@ -172,13 +172,18 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
 
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(&dialog, wxID_OK, "Delete"));
-    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
+    // Enter answers with the default button wherever the focus is; for a delete that is the
+    // answer that removes nothing.
+    cancel->SetDefault();
+    buttons->AddButton(cancel);
     buttons->Realize();
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
 
     dialog.SetSizer(sizer);
     FitToContents(&dialog, wxSize(ConfirmDeleteMinWidth, -1));
     dialog.Centre(wxBOTH);
+    FocusFirstChoice(&dialog);
     if (dialog.ShowModal() != wxID_OK) return false;
 
     choices.extras = checkedRows(extrasList, plan.extras);

@@ -3,7 +3,12 @@
 #include <wx/collpane.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/toplevel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -32,6 +37,32 @@ std::string ShortenedName(std::string_view utf8, std::size_t maxLetters) {
 void SetWholeTextTooltip(wxWindow* window, const wxString& shown, const wxString& whole) {
     if (!window) return;
     window->SetToolTip(whole == shown ? wxString() : whole);
+}
+
+namespace {
+
+wxWindow* firstChoiceIn(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+        if (dynamic_cast<wxChoice*>(child) || dynamic_cast<wxCheckListBox*>(child) ||
+            dynamic_cast<wxRadioButton*>(child))
+            return child;
+        if (wxWindow* found = firstChoiceIn(child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void FocusFirstChoice(wxWindow* dialog) {
+    if (!dialog) return;
+    wxWindow* target = firstChoiceIn(dialog);
+    if (!target) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(dialog);
+        wxWindow* byDefault = top ? top->GetDefaultItem() : nullptr;
+        if (byDefault && byDefault->IsShown() && byDefault->IsEnabled()) target = byDefault;
+    }
+    if (target) target->SetFocus();
 }
 
 void ShowWholeRowOnSelection(wxListBox* list, std::vector<wxString> wholeRows) {

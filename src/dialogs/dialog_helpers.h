@@ -44,6 +44,10 @@ void SetWholeTextTooltip(wxWindow* window, const wxString& shown, const wxString
 // whole text of every row, in row order.
 void ShowWholeRowOnSelection(wxListBox* list, std::vector<wxString> wholeRows);
 
+// Puts the keyboard on the first thing to choose in the dialog (a choice, a check list or a
+// radio button that is shown and enabled, in creation order), else on its default button.
+void FocusFirstChoice(wxWindow* dialog);
+
 // The text with line feeds inserted so that no line is wider than maxWidth in the DC's font,
 // breaking at any character; a line always keeps at least one character.
 wxString WrapTextToWidth(wxDC& dc, const wxString& text, int maxWidth);

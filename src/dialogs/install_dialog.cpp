@@ -86,6 +86,7 @@ wxEND_EVENT_TABLE()
     UpdateSummary();
     FitDialog();
     CentreOnParent();
+    FocusFirstChoice(this);
 }
 
 InstallDialog::~InstallDialog() = default;

@@ -11,6 +11,7 @@
 
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
+#include "dialogs/dialog_helpers.h"
 #include "services/settings.h"
 #include "formats/breed_file_name.h"
 #include "services/text_paths.h"
@@ -149,6 +150,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
 
     FitToContents(this, wxSize(ReslotMinWidth, -1));
     Centre(wxBOTH);
+    FocusFirstChoice(this);
 }
 
 ReslotDialog::~ReslotDialog() = default;
