@@ -1,9 +1,12 @@
 #include "app/fit_to_contents.h"
 
 #include <wx/collpane.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -43,12 +46,51 @@ void closePaneTabStops(wxWindow* window) {
     }
 }
 
+// Every scrolled area asks for the whole of its contents, whose size may have changed (a pane
+// opened inside it); its scroll range follows them.
+void showWholeScrolledAreas(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(child); scrolled && scrolled->GetSizer()) {
+            scrolled->SetMinSize(scrolled->GetSizer()->GetMinSize());
+            scrolled->FitInside();
+        }
+        showWholeScrolledAreas(child);
+    }
+}
+
+// Takes up to overflow pixels of height from the scrolled areas, which then scroll; room is
+// made beside them for the scroll bar. Returns the pixels taken.
+int shortenScrolledAreas(wxWindow* window, int overflow) {
+    constexpr int Floor = 100;
+    int taken = 0;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || taken >= overflow) continue;
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(child); scrolled && scrolled->GetSizer()) {
+            const wxSize min = scrolled->GetMinSize();
+            const int cut = std::min(overflow - taken, min.GetHeight() - Floor);
+            if (cut <= 0) continue;
+            scrolled->SetMinSize(
+                wxSize(min.GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scrolled), min.GetHeight() - cut));
+            scrolled->FitInside();
+            taken += cut;
+            continue;
+        }
+        taken += shortenScrolledAreas(child, overflow - taken);
+    }
+    return taken;
+}
+
+// The size the contents ask for. The toolkit keeps a window it fits inside the screen, so the
+// sizer's own minimum tells how much taller the contents are.
 wxSize fittedSize(wxWindow* window) {
     // The old minimum would hold the window at its earlier, larger size.
     window->SetMinSize(wxDefaultSize);
     window->Layout();
     window->GetSizer()->SetSizeHints(window);
-    return window->GetSize();
+    wxSize fitted = window->GetSize();
+    fitted.IncTo(window->ClientToWindowSize(window->GetSizer()->GetMinSize()));
+    return fitted;
 }
 
 // Takes up to overflow pixels of height from the scrolling controls, in proportion to what each
@@ -104,10 +146,26 @@ void KeepOnScreen(wxWindow* window) {
 void FitToContents(wxWindow* window, const wxSize& atLeast) {
     if (!window || !window->GetSizer()) return;
     closePaneTabStops(window);
+    showWholeScrolledAreas(window);
     wxSize fitted = fittedSize(window);
     const wxRect area = window->IsTopLevel() ? WorkAreaOf(window) : wxRect();
-    if (!area.IsEmpty() && fitted.y > area.height && shortenScrollers(window, fitted.y - area.height) > 0)
-        fitted = fittedSize(window);
+    auto overflow = [&] { return area.IsEmpty() ? 0 : fitted.y - area.height; };
+    if (overflow() > 0 && shortenScrollers(window, overflow()) > 0) fitted = fittedSize(window);
+    // Still taller than the screen: the dialog's contents go into a scrolled area, its buttons
+    // stay below it (the toolkit's own adaptation for small displays, done once).
+    if (auto* dialog = dynamic_cast<wxDialog*>(window);
+        dialog && overflow() > 0 && !dialog->GetLayoutAdaptationDone()) {
+        // Moving a control to another parent takes the keyboard from it; it gets it back.
+        wxWindow* focus = wxWindow::FindFocus();
+        const bool focusInside = focus && wxGetTopLevelParent(focus) == window;
+        dialog->SetLayoutAdaptationMode(wxDIALOG_ADAPTATION_MODE_ENABLED);
+        if (dialog->DoLayoutAdaptation()) {
+            showWholeScrolledAreas(window);
+            fitted = fittedSize(window);
+            if (focusInside) focus->SetFocus();
+        }
+    }
+    if (overflow() > 0 && shortenScrolledAreas(window, overflow()) > 0) fitted = fittedSize(window);
     wxSize size(std::max(fitted.x, atLeast.x), std::max(fitted.y, atLeast.y));
     if (!area.IsEmpty()) size.DecTo(area.GetSize());
     window->SetMinSize(size);

@@ -36,7 +36,10 @@ std::string ShortenedName(std::string_view utf8, std::size_t maxLetters) {
 
 void SetWholeTextTooltip(wxWindow* window, const wxString& shown, const wxString& whole) {
     if (!window) return;
-    window->SetToolTip(whole == shown ? wxString() : whole);
+    if (whole == shown || whole.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(whole);
 }
 
 namespace {
