@@ -539,7 +539,11 @@ TEST_F(BatchReslotTest, AThrownReadIsTheDialogsMessage) {
 // The command's dialog on a small screen (the test also runs on 1024 x 600 and 800 x 600
 // displays): with its file list open every button and list stays on screen, none over another.
 TEST_F(BatchReslotTest, FitsASmallScreenWithItsFileListOpen) {
-    for (std::uint8_t slot = 100; slot < 112; ++slot) addBreed(genus::Norn, slot, "Breed " + std::to_string(slot));
+    // Twelve breeds, each with a slot that only its files link (the summary explains those too).
+    for (std::uint8_t slot = 100; slot < 112; ++slot) {
+        addBreed(genus::Norn, slot, "Breed " + std::to_string(slot), {static_cast<std::uint8_t>(slot + 50)});
+        addBreed(genus::Norn, static_cast<std::uint8_t>(slot + 50), "");
+    }
     std::vector<std::string> problems{"(not shown)"};
     wxWindow* focused = nullptr;
     wxWindow* target = nullptr;
