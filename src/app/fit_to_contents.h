@@ -14,8 +14,9 @@ namespace qv {
 // Fits the window to its sizer's contents, at least atLeast (-1: no floor), and makes that its
 // minimum size, so rows that are hidden or collapsed give their space back. Where the contents
 // are taller than the screen's work area, the lists and multi-line texts that scroll give up
-// height first; the window never ends up larger than the work area, nor reaching past it. A
-// collapsed pane's contents take no Tab stop.
+// height first, then a dialog's contents go into a scrolled area above its buttons; the window
+// never ends up larger than the work area, nor reaching past it. A collapsed pane's contents
+// take no Tab stop.
 void FitToContents(wxWindow* window, const wxSize& atLeast);
 
 // The work area (the screen without panels) of the display that shows the window, else of the
