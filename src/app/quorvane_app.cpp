@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/fit_to_contents.h"
 #include "app/grid/slot_grid_layout.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/settings_save.h"
@@ -137,7 +138,15 @@ void installApplicationIcons(wxWindow* frame) {
 
 MainFrame* createMainWindow() {
     auto* frame = new MainFrame(wxString::Format("%s v%s", appProductNameText, appVersionText));
-    frame->SetMinSize(wxSize(800, 600));
+    // The smallest size the layout is made for, and the first size, both within a small screen.
+    const wxRect area = WorkAreaOf(frame);
+    wxSize minimum(800, 600);
+    wxSize first(1024, 768);
+    if (!area.IsEmpty()) {
+        minimum.DecTo(area.GetSize());
+        first.DecTo(area.GetSize());
+    }
+    frame->SetMinSize(minimum);
     frame->SetMenuBar(buildMenuBar());
     wxStatusBar* status = frame->CreateStatusBar(3, wxSTB_DEFAULT_STYLE, 0, "status_line");
     const int widths[] = {-2, -2, -1};
@@ -148,7 +157,7 @@ MainFrame* createMainWindow() {
 
     AppSettings& settings = AppSettings::instance();
     if (!restoreWindowGeometry(settings, "MainFrame", frame)) {
-        frame->SetSize(-1, -1, 1024, 768);
+        frame->SetSize(-1, -1, first.GetWidth(), first.GetHeight());
         frame->Centre(wxBOTH);
     }
     if (frame->LoadGameDirectories()) {

@@ -299,11 +299,13 @@ void openConfigFolder(const fs::Path& folder, wxWindow* parent) {
 }
 
 void MainFrame::RunSettingsDialog() {
+    const GridFocusReturn focus(*this);
     AppSettings& settings = AppSettings::instance();
     const fs::Path oldDs = settings.dsDirectory;
     const fs::Path oldC3 = settings.c3Directory;
     SettingsDialog dialog(this);
     dialog.Centre(wxBOTH);
+    KeepOnScreen(&dialog);  // its pages scroll, so a small screen takes a smaller dialog
     if (dialog.ShowModal() != wxID_OK) return;
     bool scan = false;
     if (dialog.DirectoriesChanged() || !m_gridScanned) {

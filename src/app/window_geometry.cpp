@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/fit_to_contents.h"
 #include "services/settings.h"
 
 namespace qv {
@@ -41,12 +42,15 @@ bool restoreWindowGeometry(AppSettings& settings, const wxString& name, wxWindow
     const wxString group = "/Windows/" + name;
     if (!config->HasGroup(group)) return false;
     config->SetPath(group);
+    // A maximised frame is often reported at -1,-1: that is a place, and only a missing entry
+    // (or a size that is none) leaves the placement to the caller.
+    const bool complete = config->HasEntry("X") && config->HasEntry("Y");
     const long x = config->ReadLong("X", -1);
     const long y = config->ReadLong("Y", -1);
     const long width = config->ReadLong("Width", -1);
     const long height = config->ReadLong("Height", -1);
     config->SetPath("/");
-    if (x == -1 || y == -1 || width == -1 || height == -1) return false;
+    if (!complete || width <= 0 || height <= 0) return false;
 
     window->SetSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
                     wxSIZE_AUTO);
@@ -60,6 +64,8 @@ bool restoreWindowGeometry(AppSettings& settings, const wxString& name, wxWindow
         if (const auto placed = correctedPlacement({now.x, now.y, now.width, now.height}, areas, wxDisplay::GetFromWindow(window))) {
             window->SetSize(placed->x, placed->y, placed->width, placed->height, wxSIZE_AUTO);
         }
+        // Visible is not enough: a size saved on a larger screen would reach past this one.
+        KeepOnScreen(window);
     }
     if (auto* frame = dynamic_cast<wxFrame*>(window)) {
         config->SetPath(group);

@@ -48,6 +48,7 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
     dialog->ShowPlan();
     FitToContents(&*dialog, BatchReslotDialog::MinimumSize());
     dialog->Centre(wxBOTH);
+    FocusFirstChoice(&*dialog);
     if (dialog->ShowModal() == wxID_OK) {
         frame.RefreshGrids();
         // The breeds have left the selected slots: nothing stays selected.
@@ -56,6 +57,7 @@ void RunBatchReslotCommand(MainFrame& frame, Genus genus, const std::vector<int>
 }
 
 void MainFrame::DoBatchReslot(Genus genus, const std::vector<int>& slots) {
+    const GridFocusReturn focus(*this);
     RunBatchReslotCommand(*this, genus, slots, [this](Genus g, std::uint8_t slot) { DoReslot(g, slot); });
 }
 

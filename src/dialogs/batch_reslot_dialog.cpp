@@ -48,6 +48,9 @@ BatchReslotDialog::BatchReslotDialog(MainFrame* mainFrame, Genus genus, std::vec
 
     m_breedList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(350, 120), 0, nullptr, wxLB_SINGLE);
     for (const std::string& line : m_preview.breedLines) m_breedList->Append(toWx(line));
+    std::vector<wxString> wholeLines;
+    for (const std::string& line : m_preview.wholeBreedLines) wholeLines.push_back(toWx(line));
+    ShowWholeRowOnSelection(m_breedList, std::move(wholeLines));
     sizer->Add(m_breedList, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* grid = new wxFlexGridSizer(2, 10, 10);

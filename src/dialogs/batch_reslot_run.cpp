@@ -92,7 +92,7 @@ void BatchReslotDialog::OnOK(wxCommandEvent&) {
             std::string label = code;
             if (const SlotGrid::Cell& cell = grid.at(m_genus, job.breedSlot)) {
                 const std::string name = displayNameOf(*cell);
-                if (!name.empty()) label = name;
+                if (!name.empty()) label = ShortenedName(name);  // a long name would widen the progress dialog
             }
             // The message is a static text, which would take an "&" of a name as a mnemonic.
             progress.Update(static_cast<int>(i),

@@ -28,15 +28,25 @@ BatchReslotPreview makeBatchReslotPreview(const SlotGrid& grid, Genus genus, con
         std::string line = slotDisplayText(slot);
         const SlotGrid::Cell& cell = grid.at(genus, slot);
         if (!cell) {
+            preview.wholeBreedLines.push_back(line);
             preview.breedLines.push_back(std::move(line));
             continue;
         }
         const BreedInfo& breed = *cell;
         const std::string name = displayNameOf(breed);
-        if (!name.empty()) line += ": " + name;
+        std::string wholeLine = line;
+        if (!name.empty()) {
+            line += ": " + ShortenedName(name);
+            wholeLine += ": " + name;
+        }
         const std::vector<SlotKey> linked = linkedSlotsOfBreed(breed, grid, &ds, c3, recordsRoot, nullptr);
-        if (linked.size() > 1) line += " [" + countText(linked.size()) + " slots]";
+        if (linked.size() > 1) {
+            const std::string count = " [" + countText(linked.size()) + " slots]";
+            line += count;
+            wholeLine += count;
+        }
         preview.breedLines.push_back(std::move(line));
+        preview.wholeBreedLines.push_back(std::move(wholeLine));
 
         std::set<SlotKey> unclaimed;
         std::set<SlotKey> slotSet{{genus, slot}};

@@ -21,7 +21,8 @@ namespace qv {
 
 // What a selection needs, whatever the target genus.
 struct BatchReslotPreview {
-    std::vector<std::string> breedLines;  // one per selected slot, in order
+    std::vector<std::string> breedLines;  // one per selected slot, in order; long names cut short
+    std::vector<std::string> wholeBreedLines;  // the same lines with every name whole
     std::set<SlotKey> needed;             // every linked slot of every selected breed
     std::set<SlotKey> inferred;           // the needed slots only breed files link, not an install record
     // Headings "[breed] DS Genetics", "[breed] C3/Images", ...; no new names, since target slots

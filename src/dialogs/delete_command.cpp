@@ -7,6 +7,7 @@
 namespace qv {
 
 void MainFrame::DoDelete(Genus genus, unsigned char slot) {
+    const GridFocusReturn focus(*this);
     if (BreedChangesBlocked()) return;
     const DeleteFlowContext context{m_slotGrid, m_dsDirs, m_c3Dirs, UserWorldFolders(), UserExportFolders()};
     const DeleteFlowOutcome outcome = runDeleteFlow(this, genus, slot, context);

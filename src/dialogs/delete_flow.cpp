@@ -39,6 +39,7 @@ constexpr int ConfirmDeleteMinWidth = 400;
 // Everything the confirmation shows, taken once before it opens.
 struct ConfirmDeleteContent {
     std::string header;
+    std::string wholeHeader;
     std::string summary;
     std::vector<ReslotPlanEntry> preview;
     DeletePlan plan;
@@ -86,6 +87,7 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
 
     auto* header = new wxStaticText(&dialog, wxID_ANY, wxControl::EscapeMnemonics(toWx(content.header)));
     WrapLabel(header, 420);
+    SetWholeTextTooltip(header, toWx(content.header), toWx(content.wholeHeader));
     sizer->Add(header, 0, wxALL, 10);
 
     auto* filesBox = new wxStaticBoxSizer(wxVERTICAL, &dialog, "Files to delete");
@@ -116,10 +118,13 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                                   "claims them."),
                  0, wxALL, 5);
         linkedList = addCheckList(box->GetStaticBox(), box, "linkedSlots", wxSize(450, 100));
+        std::vector<wxString> wholeRows;
         for (const UninstallLinkedSlot& linked : plan.linkedSlots) {
             const int row = linkedList->Append(toWx(linkedSlotRowText(linked)));
             linkedList->Check(static_cast<unsigned int>(row), linkedSlotStartsChecked(linked));
+            wholeRows.push_back(toWx(linkedSlotRowText(linked, true)));
         }
+        ShowWholeRowOnSelection(linkedList, std::move(wholeRows));
         sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
 
@@ -130,6 +135,8 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
         text->SetName("artworkUsers");
         SetFixedTextColour(text, wxColour(160, 80, 0));
         WrapLabel(text, 420);
+        SetWholeTextTooltip(text, toWx(artworkUsersText(plan.artworkUsers)),
+                            toWx(artworkUsersText(plan.artworkUsers, true)));
         box->Add(text, 0, wxALL, 5);
         sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
@@ -182,13 +189,18 @@ bool confirmDelete(wxWindow* parent, const ConfirmDeleteContent& content, Confir
                 refuse(refusal);
         },
         wxID_OK);
-    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
+    // Enter answers with the default button wherever the focus is; for a delete that is the
+    // answer that removes nothing.
+    cancel->SetDefault();
+    buttons->AddButton(cancel);
     buttons->Realize();
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
 
     dialog.SetSizer(sizer);
     FitToContents(&dialog, wxSize(ConfirmDeleteMinWidth, -1));
     dialog.Centre(wxBOTH);
+    FocusFirstChoice(&dialog);
     if (dialog.ShowModal() != wxID_OK) return false;
 
     choices.extras = checkedRows(extrasList, plan.extras);
@@ -258,6 +270,7 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
 
             const std::vector<SlotKey> slotSet = deleteSlotSet(target, genus, slot);
             content.header = deleteHeaderText(target, genus, slot);
+            content.wholeHeader = deleteHeaderText(target, genus, slot, true);
             content.preview = deletePreview(
                 target, listBreedFiles(ds, c3, std::set<SlotKey>(slotSet.begin(), slotSet.end()), recordsRoot));
             content.summary = deleteSummaryText(countDeleteFiles(target, slotSet, grid));

@@ -16,9 +16,10 @@ std::string pluralS(std::size_t n) { return n == 1 ? "" : "s"; }
 
 }  // namespace
 
-std::string deleteHeaderText(const BreedInfo& target, Genus genus, std::uint8_t slot) {
+std::string deleteHeaderText(const BreedInfo& target, Genus genus, std::uint8_t slot, bool whole) {
     const std::string where = genusSlotLabel(genus, slot);
-    return "Delete " + (target.name.empty() ? where : target.name + " (" + where + ")") + "?";
+    const std::string name = whole ? target.name : ShortenedName(target.name);
+    return "Delete " + (name.empty() ? where : name + " (" + where + ")") + "?";
 }
 
 std::vector<SlotKey> deleteSlotSet(const BreedInfo& target, Genus genus, std::uint8_t slot) {
@@ -73,9 +74,9 @@ std::string deleteSummaryText(const DeleteFileCounts& counts) {
     return text;
 }
 
-std::string linkedSlotRowText(const UninstallLinkedSlot& linked) {
+std::string linkedSlotRowText(const UninstallLinkedSlot& linked, bool whole) {
     std::string text = genusSlotLabel(linked.genus, linked.slot);
-    if (!linked.name.empty()) text += "  \"" + linked.name + "\"";
+    if (!linked.name.empty()) text += "  \"" + (whole ? linked.name : ShortenedName(linked.name)) + "\"";
     text += "  (" + std::to_string(linked.fileCount) + " " + fileWord(linked.fileCount) + ")";
     if (linked.claimedByOtherInstall) text += "   (also used by another install)";
     if (linked.changedSinceInstall) text += "   (changed since it was installed)";
@@ -99,7 +100,7 @@ bool extraStartsChecked(const UninstallExtra& extra) {
     return !extra.usedElsewhere && !extra.otherUsesUnchecked && !extra.changedSinceInstall;
 }
 
-std::string artworkUsersText(const std::vector<ArtworkUser>& users) {
+std::string artworkUsersText(const std::vector<ArtworkUser>& users, bool whole) {
     constexpr std::size_t Listed = 8;
     std::string text =
         "These breeds will use fallback artwork after deletion. To restore their appearance, reslot them or "
@@ -107,7 +108,7 @@ std::string artworkUsersText(const std::vector<ArtworkUser>& users) {
     for (std::size_t i = 0; i < users.size() && i < Listed; ++i) {
         const ArtworkUser& user = users[i];
         text += "\n    " + genusSlotLabel(user.genus, user.slot);
-        if (!user.name.empty()) text += "  \"" + user.name + "\"";
+        if (!user.name.empty()) text += "  \"" + (whole ? user.name : ShortenedName(user.name)) + "\"";
         text += ": draws from ";
         for (std::size_t k = 0; k < user.drawsFrom.size(); ++k) {
             if (k > 0) text += ", ";

@@ -15,8 +15,9 @@
 
 namespace qv {
 
-// "Delete Norn 1A (26)?" or, for a named breed, "Delete Spotty (Norn 1A (26))?".
-std::string deleteHeaderText(const BreedInfo& target, Genus genus, std::uint8_t slot);
+// "Delete Norn 1A (26)?" or, for a named breed, "Delete Spotty (Norn 1A (26))?". Breed names in
+// these texts are cut to a few dozen letters unless whole is asked for (the tooltips).
+std::string deleteHeaderText(const BreedInfo& target, Genus genus, std::uint8_t slot, bool whole = false);
 
 // The target slot, then each of its linked slots in order.
 std::vector<SlotKey> deleteSlotSet(const BreedInfo& target, Genus genus, std::uint8_t slot);
@@ -40,13 +41,13 @@ DeleteFileCounts countDeleteFiles(const BreedInfo& target, const std::vector<Slo
 // One line per non-zero count; empty when every count is zero.
 std::string deleteSummaryText(const DeleteFileCounts& counts);
 
-std::string linkedSlotRowText(const UninstallLinkedSlot& linked);
+std::string linkedSlotRowText(const UninstallLinkedSlot& linked, bool whole = false);
 bool linkedSlotStartsChecked(const UninstallLinkedSlot& linked);
 std::string extraRowText(const UninstallExtra& extra);
 bool extraStartsChecked(const UninstallExtra& extra);
 
 // The note on the breeds that draw their appearance from the deleted slots (the first eight).
-std::string artworkUsersText(const std::vector<ArtworkUser>& users);
+std::string artworkUsersText(const std::vector<ArtworkUser>& users, bool whole = false);
 
 struct DeleteReport {
     bool failed = false;       // "Error", error icon

@@ -3,6 +3,12 @@
 #include <wx/collpane.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/toplevel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -13,6 +19,66 @@
 #include "services/text_paths.h"
 
 namespace qv {
+
+std::string ShortenedName(std::string_view utf8, std::size_t maxLetters) {
+    static constexpr const char* Ellipsis = "\xE2\x80\xA6";  // U+2026 in UTF-8
+    auto startsLetter = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::size_t letters = 0;
+    std::size_t cut = utf8.size();  // where the letter that ends the kept part begins
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (!startsLetter(utf8[i])) continue;
+        ++letters;
+        if (maxLetters > 0 && letters == maxLetters) cut = i;
+        if (letters > maxLetters) return std::string(utf8.substr(0, maxLetters == 0 ? 0 : cut)) + Ellipsis;
+    }
+    return std::string(utf8);
+}
+
+void SetWholeTextTooltip(wxWindow* window, const wxString& shown, const wxString& whole) {
+    if (!window) return;
+    if (whole == shown || whole.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(whole);
+}
+
+namespace {
+
+wxWindow* firstChoiceIn(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+        if (dynamic_cast<wxChoice*>(child) || dynamic_cast<wxCheckListBox*>(child) ||
+            dynamic_cast<wxRadioButton*>(child))
+            return child;
+        if (wxWindow* found = firstChoiceIn(child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void FocusFirstChoice(wxWindow* dialog) {
+    if (!dialog) return;
+    wxWindow* target = firstChoiceIn(dialog);
+    if (!target) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(dialog);
+        wxWindow* byDefault = top ? top->GetDefaultItem() : nullptr;
+        if (byDefault && byDefault->IsShown() && byDefault->IsEnabled()) target = byDefault;
+    }
+    if (target) target->SetFocus();
+}
+
+void ShowWholeRowOnSelection(wxListBox* list, std::vector<wxString> wholeRows) {
+    if (!list) return;
+    list->Bind(wxEVT_LISTBOX, [list, rows = std::move(wholeRows)](wxCommandEvent& event) {
+        const int row = list->GetSelection();
+        if (row != wxNOT_FOUND && static_cast<std::size_t>(row) < rows.size())
+            SetWholeTextTooltip(list, list->GetString(static_cast<unsigned>(row)), rows[static_cast<std::size_t>(row)]);
+        else
+            list->UnsetToolTip();
+        event.Skip();
+    });
+}
 
 wxString WrapTextToWidth(wxDC& dc, const wxString& text, int maxWidth) {
     wxArrayInt widths;

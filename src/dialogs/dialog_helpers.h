@@ -15,6 +15,7 @@ class wxDC;
 class wxStaticText;
 class wxWindow;
 class wxCollapsiblePane;
+class wxListBox;
 
 namespace qv {
 
@@ -26,6 +27,26 @@ struct ReslotPlanEntry {
     std::string newName;  // the name after a rename; empty otherwise
     bool operator==(const ReslotPlanEntry&) const = default;
 };
+
+// How many letters of a breed name a dialog's choice, list or title shows before it cuts the
+// name: enough to tell breeds apart, short enough that a dialog stays near its own width.
+inline constexpr std::size_t BreedNameShown = 32;
+
+// The UTF-8 name cut to at most maxLetters code points, the last an ellipsis, when it is longer;
+// a cut never falls inside a letter's bytes. Shorter names come back as they are.
+std::string ShortenedName(std::string_view utf8, std::size_t maxLetters = BreedNameShown);
+
+// The tooltip of a control whose item or label shows a shortened text: the whole text, or
+// nothing when the shown one is already whole.
+void SetWholeTextTooltip(wxWindow* window, const wxString& shown, const wxString& whole);
+
+// Gives the list the tooltip of SetWholeTextTooltip for its selected row: wholeRows holds the
+// whole text of every row, in row order.
+void ShowWholeRowOnSelection(wxListBox* list, std::vector<wxString> wholeRows);
+
+// Puts the keyboard on the first thing to choose in the dialog (a choice, a check list or a
+// radio button that is shown and enabled, in creation order), else on its default button.
+void FocusFirstChoice(wxWindow* dialog);
 
 // The text with line feeds inserted so that no line is wider than maxWidth in the DC's font,
 // breaking at any character; a line always keeps at least one character.

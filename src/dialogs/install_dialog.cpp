@@ -87,6 +87,7 @@ wxEND_EVENT_TABLE()
     UpdateSummary();
     FitDialog();
     CentreOnParent();
+    FocusFirstChoice(this);
 }
 
 InstallDialog::~InstallDialog() = default;

@@ -9,6 +9,7 @@
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/install_dialog.h"
 #include "dialogs/install_texts.h"
 #include "dialogs/install_wx.h"
@@ -24,6 +25,23 @@ namespace {
 int selectedValue(const wxChoice* choice) {
     if (!choice || choice->GetSelection() == wxNOT_FOUND) return 0;
     return clientInt(choice->GetClientData(static_cast<unsigned>(choice->GetSelection())));
+}
+
+// The chosen item's whole text as the choice's tooltip, where the item cuts a breed's name.
+void showWholeSlotText(wxChoice* slotChoice, const wxChoice* genusChoice, const SlotGrid& grid) {
+    const int genusValue = selectedValue(genusChoice);
+    const int slotValue = selectedValue(slotChoice);
+    wxString shown, whole;
+    if (genusValue != 0 && slotValue != 0) {
+        const auto target = static_cast<Genus>(genusValue - 1);
+        const auto slot = static_cast<std::uint8_t>(slotValue - 1);
+        if (const SlotGrid::Cell& cell = grid.at(target, slot); cell && cell->state == BreedState::ThirdParty) {
+            const TargetSlotCandidate taken{slot, false, false};
+            shown = toWx(targetSlotItemText(taken, displayNameOf(*cell)));
+            whole = toWx(targetSlotItemText(taken, displayNameOf(*cell), true));
+        }
+    }
+    SetWholeTextTooltip(slotChoice, shown, whole);
 }
 
 }  // namespace
@@ -66,7 +84,11 @@ void InstallDialog::RebuildTargetRows() {
             row.genusChoice->Bind(wxEVT_CHOICE, &InstallDialog::OnTargetGenusChoice, this);
             m_targetGrid->Add(row.genusChoice, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
             row.slotChoice = new wxChoice(m_targetParent, ID_InstallTargetSlot + id, wxDefaultPosition, wxSize(80, -1));
-            row.slotChoice->Bind(wxEVT_CHOICE, &InstallDialog::OnTargetSlotChoice, this);
+            row.slotChoice->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& event) {
+                if (i < m_rows.size())
+                    showWholeSlotText(m_rows[i].slotChoice, m_rows[i].genusChoice, m_mainFrame->m_slotGrid);
+                OnTargetSlotChoice(event);
+            });
             m_targetGrid->Add(row.slotChoice, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         }
         m_rows.push_back(row);
@@ -114,6 +136,7 @@ void InstallDialog::FillTargetSlotChoice(std::size_t index, int preferredSlot) {
     const int own = target == row.source.genus ? row.source.slot : -1;
     const int pick = chooseTargetSlot(candidates, previous, preferredSlot, own);
     if (pick >= 0) row.slotChoice->SetSelection(pick);
+    showWholeSlotText(row.slotChoice, row.genusChoice, grid);
     WidenToItems(row.slotChoice, 80);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "dialogs/dialog_helpers.h"
 #include "dialogs/failure_lists.h"
 #include "formats/breed_file_name.h"
 
@@ -94,10 +95,12 @@ std::string variantAlternativeText(const Variant& variant) {
     return text;
 }
 
-std::string targetSlotItemText(const TargetSlotCandidate& candidate, const std::string& occupantName) {
+std::string targetSlotItemText(const TargetSlotCandidate& candidate, const std::string& occupantName, bool whole) {
     std::string text = slotDisplayText(candidate.slot);
     if (!candidate.isFree) {
-        text += occupantName.empty() ? std::string("  (in use)") : "  (in use by " + occupantName + ")";
+        // A long name would widen the choice, and with it the dialog, to the screen's width.
+        const std::string name = whole ? occupantName : ShortenedName(occupantName);
+        text += name.empty() ? std::string("  (in use)") : "  (in use by " + name + ")";
     } else if (candidate.referencedByOtherBreed) {
         text += "  (empty, referenced by another breed)";
     }

@@ -41,8 +41,10 @@ std::string variantGroupLabel(const std::vector<std::string>& names);
 std::string variantGroupTooltip(const std::vector<std::string>& names);
 std::string variantAlternativeText(const Variant& variant);
 
-// The item text of one target slot; occupantName is the display name of the breed there.
-std::string targetSlotItemText(const TargetSlotCandidate& candidate, const std::string& occupantName);
+// The item text of one target slot; occupantName is the display name of the breed there, cut
+// to a few dozen letters unless the whole text is asked for (the chosen item's tooltip).
+std::string targetSlotItemText(const TargetSlotCandidate& candidate, const std::string& occupantName,
+                               bool whole = false);
 
 // The index of the candidate to select, or -1: the previous slot, the preferred slot, the
 // row's own slot when free and unreferenced (ownSlot -1 when the genus differs), then the first

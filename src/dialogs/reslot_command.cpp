@@ -16,6 +16,7 @@
 namespace qv {
 
 void MainFrame::DoReslot(Genus genus, unsigned char slot) {
+    const GridFocusReturn focus(*this);
     if (BreedChangesBlocked()) return;
     SlotGrid::Cell& cell = m_slotGrid.at(genus, slot);
     if (!cell || cell->state != BreedState::ThirdParty) return;

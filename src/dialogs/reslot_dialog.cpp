@@ -12,6 +12,7 @@
 #include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
+#include "dialogs/dialog_helpers.h"
 #include "services/settings.h"
 #include "formats/breed_file_name.h"
 #include "services/text_paths.h"
@@ -150,6 +151,7 @@ ReslotDialog::ReslotDialog(MainFrame* frame, Genus genus, unsigned char slot)
 
     FitToContents(this, wxSize(ReslotMinWidth, -1));
     Centre(wxBOTH);
+    FocusFirstChoice(this);
 }
 
 ReslotDialog::~ReslotDialog() = default;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/reslot_dialog.h"
 #include "services/text_paths.h"
@@ -63,8 +64,14 @@ void ReslotDialog::UpdatePreview() {
     const wxSize current = GetSize();
     const wxSize best = GetBestSize();
     if (current.GetWidth() < best.GetWidth() || current.GetHeight() < best.GetHeight()) {
-        SetSize(std::max(current.GetWidth(), best.GetWidth()), std::max(current.GetHeight(), best.GetHeight()));
-        Layout();
+        wxSize grown(std::max(current.GetWidth(), best.GetWidth()), std::max(current.GetHeight(), best.GetHeight()));
+        // It grows only as far as the screen has room.
+        if (const wxRect area = WorkAreaOf(this); !area.IsEmpty()) grown.DecTo(area.GetSize());
+        if (grown != current) {
+            SetSize(grown);
+            KeepOnScreen(this);
+            Layout();
+        }
     }
 }
 

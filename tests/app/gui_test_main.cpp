@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
 #include <wx/modalhook.h>
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
@@ -19,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "app/fit_to_contents.h"
 #include "app/grid/slot_grid_panel.h"
 #include "services/text_paths.h"
 #include "support/temp_dir.h"
@@ -107,6 +113,47 @@ void setCollapsed(wxCollapsiblePane* pane, bool collapsed) {
     wxCollapsiblePaneEvent event(pane, pane->GetId(), collapsed);
     pane->ProcessWindowEvent(event);
     waitFor([] { return false; }, 300);  // the toolkit's own resizing arrives later
+}
+
+namespace {
+
+void collectControls(wxWindow* window, std::vector<wxWindow*>& out) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+        // What lies in a scrolled area is reached by scrolling it: the area itself must show.
+        if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxChoice*>(child) || dynamic_cast<wxListBox*>(child) ||
+            dynamic_cast<wxTextCtrl*>(child) || dynamic_cast<wxScrolledWindow*>(child)) {
+            out.push_back(child);
+            continue;
+        }
+        collectControls(child, out);
+    }
+}
+
+std::string describe(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    wxString what = w->GetLabel();
+    if (what.empty()) what = w->GetClassInfo()->GetClassName();
+    return wxString::Format("%s at %d,%d %dx%d", what, r.x, r.y, r.width, r.height).utf8_string();
+}
+
+}  // namespace
+
+std::vector<std::string> controlsOffScreen(wxWindow* window) {
+    std::vector<std::string> problems;
+    const wxRect area = WorkAreaOf(window);
+    const wxRect client(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    std::vector<wxWindow*> controls;
+    collectControls(window, controls);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const wxRect r = controls[i]->GetScreenRect();
+        if (!area.Contains(r)) problems.push_back(describe(controls[i]) + " leaves the screen");
+        if (!client.Contains(r)) problems.push_back(describe(controls[i]) + " leaves the window");
+        for (std::size_t k = 0; k < i; ++k)
+            if (r.Intersects(controls[k]->GetScreenRect()))
+                problems.push_back(describe(controls[i]) + " covers " + describe(controls[k]));
+    }
+    return problems;
 }
 
 wxWindow* findLabel(wxWindow* window, const wxString& label) {

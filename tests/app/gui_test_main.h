@@ -50,6 +50,10 @@ int widestItemWidth(wxChoice* choice);
 wxImage drawnGrid(SlotGridPanel* panel);
 // Opens or closes the pane as a click on it does, with the event that follows.
 void setCollapsed(wxCollapsiblePane* pane, bool collapsed);
+// What is wrong with where the shown window's controls (buttons, choices, lists, texts) lie: one
+// line for each that reaches outside its screen's work area or the window's client area, and for
+// each two that draw over each other. Empty when every control shows whole.
+std::vector<std::string> controlsOffScreen(wxWindow* window);
 // The first static text labelled label inside window, depth first; null when there is none.
 wxWindow* findLabel(wxWindow* window, const wxString& label);
 

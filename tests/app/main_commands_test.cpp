@@ -762,5 +762,30 @@ TEST_F(MainCommandsTest, RenamingASpreadBreedNamesEverySlotOfIt) {
     EXPECT_EQ(details()->m_nameCtrl->GetValue(), "Shared");
 }
 
+// However a command that opens dialogs ends (an install, a refusal), the keyboard is back on the
+// grid, ringing the selected cell, and not left on the search box.
+TEST_F(MainCommandsTest, KeyboardReturnsToTheGridWhenACommandsDialogsClose) {
+    configureGames();
+    test::writeBytes(games / "b.agents", "x");
+    test::writeBytes(games / "b.rar", "x");
+    SlotGridPanel* norn = panel(0);
+    mouse(norn, wxEVT_LEFT_DOWN, 28);
+    const std::vector<std::function<void()>> commands = {
+        [&] {
+            frame->installAnswer = wxID_OK;
+            frame->InstallFromPath(games / "b.agents", 0, 28);
+        },
+        [&] { frame->InstallFromPath(games / "b.rar", 0, 28); },
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        frame->m_searchCtrl->SetFocus();
+        ASSERT_TRUE(test::waitFor([norn] { return !norn->HasFocus(); }));
+        commands[i]();
+        EXPECT_TRUE(test::waitFor([norn] { return norn->HasFocus(); }));
+        EXPECT_GT(focusRingPixels(norn, 28), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/external_command.h"
+#include "app/fit_to_contents.h"
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_panel.h"
 #include "app/mainwindow/main_frame.h"
@@ -987,6 +988,57 @@ TEST_F(MainWindowTest, GeometryNeedsAllFourValues) {
     auto* other = new wxFrame(nullptr, wxID_ANY, "other");
     EXPECT_TRUE(restoreWindowGeometry(AppSettings::instance(), "MainFrame", other));
     EXPECT_EQ(other->GetSize(), wxSize(900, 700));
+}
+
+TEST(WindowPlacement, KeptInsideTheWorkArea) {
+    const wxRect area(0, 30, 1024, 570);  // a small screen under a top panel
+    const struct {
+        wxRect window;
+        wxRect kept;
+    } cases[] = {
+        {{100, 100, 600, 400}, {100, 100, 600, 400}},   // fits: stays
+        {{0, 0, 1024, 768}, {0, 30, 1024, 570}},        // the first size of a larger screen
+        {{600, 400, 800, 500}, {224, 100, 800, 500}},   // reaching past the right and bottom edges
+        {{-300, -200, 500, 300}, {0, 30, 500, 300}},    // above and left of the screen
+        {{5000, 5000, 3000, 2000}, {0, 30, 1024, 570}}, // nowhere near it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.window.x << "," << c.window.y << " " << c.window.width << "x"
+                                          << c.window.height);
+        EXPECT_EQ(KeptInside(c.window, area), c.kept);
+    }
+}
+
+// A maximised frame is often reported at -1,-1; that place is stored like any other.
+TEST_F(MainWindowTest, GeometryAtMinusOneIsStillAPlace) {
+    writeConfig("[Windows/MainFrame]\nX=-1\nY=-1\nWidth=700\nHeight=500\nMaximized=1\n");
+    attachConfiguration();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "other");
+    EXPECT_TRUE(restoreWindowGeometry(AppSettings::instance(), "MainFrame", frame));
+    EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+}
+
+// The first size, and a size saved on a larger screen, open inside this screen's work area
+// (run on a 1024 x 600 display as well as the usual one).
+TEST_F(MainWindowTest, FitsASmallScreen) {
+    auto inside = [](wxWindow* w) {
+        const wxRect area = WorkAreaOf(w);
+        const wxRect r(w->GetPosition(), w->GetSize());
+        return area.Contains(r) && w->GetMinSize().GetWidth() <= area.width &&
+               w->GetMinSize().GetHeight() <= area.height;
+    };
+    MainFrame* first = start();
+    EXPECT_TRUE(inside(first)) << first->GetSize().x << "x" << first->GetSize().y;
+    if (WorkAreaOf(first).GetHeight() >= 768) {
+        EXPECT_EQ(first->GetSize(), wxSize(1024, 768));
+    }
+    first->Destroy();
+    test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 1000);
+
+    test::GameTree ds(games.path());
+    writeConfig("[Directories]\nDS=" + ds.root().string() + "\n[Windows/MainFrame]\nX=0\nY=0\nWidth=1280\nHeight=1000\n");
+    MainFrame* saved = start();
+    EXPECT_TRUE(inside(saved)) << saved->GetSize().x << "x" << saved->GetSize().y;
 }
 
 }  // namespace

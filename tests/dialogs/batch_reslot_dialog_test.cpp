@@ -9,12 +9,15 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <set>
 
+#include "app/fit_to_contents.h"
 #include "batch_reslot_fixture.h"
+#include "services/text_paths.h"
 #include "dialogs/batch_reslot_texts.h"
 #include "dialogs/reslot_report.h"
 
@@ -531,6 +534,64 @@ TEST_F(BatchReslotTest, AThrownReadIsTheDialogsMessage) {
     }
     EXPECT_GT(before, 0u);
     EXPECT_GT(after, 0u);
+}
+
+// The command's dialog on a small screen (the test also runs on 1024 x 600 and 800 x 600
+// displays): with its file list open every button and list stays on screen, none over another.
+TEST_F(BatchReslotTest, FitsASmallScreenWithItsFileListOpen) {
+    // Twelve breeds, each with a slot that only its files link (the summary explains those too).
+    for (std::uint8_t slot = 100; slot < 112; ++slot) {
+        addBreed(genus::Norn, slot, "Breed " + std::to_string(slot), {static_cast<std::uint8_t>(slot + 50)});
+        addBreed(genus::Norn, static_cast<std::uint8_t>(slot + 50), "");
+    }
+    std::vector<std::string> problems{"(not shown)"};
+    wxWindow* focused = nullptr;
+    wxWindow* target = nullptr;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        auto* dialog = dynamic_cast<BatchReslotDialog*>(d);
+        if (!dialog) return wxID_CANCEL;
+        dialog->Show();
+        test::waitFor([&] { return dialog->IsShownOnScreen(); });
+        test::waitFor([&] { return wxWindow::FindFocus() == dialog->m_targetChoice; });
+        focused = wxWindow::FindFocus();
+        target = dialog->m_targetChoice;
+        test::setCollapsed(dialog->m_filesPane, false);
+        problems = test::controlsOffScreen(dialog);
+        dialog->Hide();
+        return wxID_CANCEL;
+    };
+    std::vector<int> slots;
+    for (int slot = 100; slot < 112; ++slot) slots.push_back(slot);
+    frame->DoBatchReslot(genus::Norn, slots);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(focused, target);  // the first thing to choose
+}
+
+// A long name is cut in the breed list, which stays near the dialog's own width; the selected
+// row's whole text is the list's tooltip.
+TEST_F(BatchReslotTest, LongNamesAreCutInTheListAndWholeInItsTooltip) {
+    const std::string name = "Zo\u00eb & " + std::string(150, 'w');
+    addBreed(genus::Norn, 100, name);
+    addBreed(genus::Norn, 110, "Beta");
+    BatchReslotDialog dialog(frame, genus::Norn, {100, 110});
+    dialog.ShowPlan();
+    FitToContents(&dialog, BatchReslotDialog::MinimumSize());
+    dialog.Show();
+    ASSERT_TRUE(test::waitFor([&] { return dialog.IsShownOnScreen(); }));
+    EXPECT_EQ(dialog.m_breedList->GetString(0), toWx("64 (100): " + ShortenedName(name)));
+    EXPECT_LE(dialog.GetSize().GetWidth(), 2 * BatchReslotDialog::MinimumSize().GetWidth());
+    dialog.m_breedList->SetSelection(0);
+    wxCommandEvent select(wxEVT_LISTBOX, dialog.m_breedList->GetId());
+    select.SetEventObject(dialog.m_breedList);
+    select.SetInt(0);
+    dialog.m_breedList->ProcessWindowEvent(select);
+    ASSERT_NE(dialog.m_breedList->GetToolTip(), nullptr);
+    EXPECT_EQ(dialog.m_breedList->GetToolTip()->GetTip(), toWx("64 (100): " + name));
+    dialog.m_breedList->SetSelection(1);
+    select.SetInt(1);
+    dialog.m_breedList->ProcessWindowEvent(select);
+    EXPECT_EQ(dialog.m_breedList->GetToolTip(), nullptr);  // "Beta" shows whole
+    dialog.Hide();
 }
 
 }  // namespace

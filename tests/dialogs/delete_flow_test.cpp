@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -376,6 +377,73 @@ TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
     }
     EXPECT_GT(stoppedByTheFlow, 0u);
     EXPECT_FALSE(sfs::exists(dsDirs.genetics / "Lynx.gen"));  // the last run went through
+}
+
+// Norn Q (16) and 2A (42) become one breed spread over both slots, which the install record does
+// not link: the confirmation lists 2A among the other slots.
+void spreadLynxOverWolf(SlotGrid& grid) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.isPrimarySlot = true;
+    lynx.linkSlot(genus::Norn, 42, false, true);
+    BreedInfo& wolf = *grid.at(genus::Norn, 42);
+    wolf.isPrimarySlot = false;
+    wolf.linkSlot(genus::Norn, 16, false, true);
+}
+
+// On a small screen (the test also runs on 1024 x 600 and 800 x 600 displays) the confirmation
+// with its file list open keeps every button and list on screen, none over another.
+TEST_F(DeleteFlowTest, FitsASmallScreenWithItsFileListOpen) {
+    spreadLynxOverWolf(grid);
+    std::vector<std::string> problems{"(not shown)"};
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        d->Show();
+        test::waitFor([&] { return d->IsShownOnScreen(); });
+        test::setCollapsed(named<wxCollapsiblePane>(d, "files"), false);
+        problems = test::controlsOffScreen(d);
+        d->Hide();
+        return wxID_CANCEL;
+    };
+    run(genus::Norn, 42);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+// The keyboard starts on the first list to choose from; Enter on "Show all files..." means the
+// default button, which for a delete is Cancel: nothing is removed and the list stays closed.
+TEST_F(DeleteFlowTest, KeyboardStartsOnTheFirstListAndEnterCancels) {
+    spreadLynxOverWolf(grid);
+    const test::TreeSnapshot before = test::snapshotTree(dir.path());
+    wxWindow* focused = nullptr;
+    wxWindow* firstList = nullptr;
+    bool stayedClosed = false;
+    int pressed = wxID_NONE;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        for (int id : {wxID_OK, wxID_CANCEL})
+            d->FindWindow(id)->Bind(wxEVT_BUTTON, [&pressed, id](wxCommandEvent& event) {
+                pressed = id;
+                event.Skip();
+            });
+        d->Show();
+        test::waitFor([&] { return d->IsShownOnScreen(); });
+        firstList = named<wxCheckListBox>(d, "linkedSlots");
+        test::waitFor([&] { return firstList && wxWindow::FindFocus() == firstList; });
+        focused = wxWindow::FindFocus();
+        auto* pane = named<wxCollapsiblePane>(d, "files");
+        wxUIActionSimulator keys;  // without a window manager the keys go to the window under the pointer
+        keys.MouseMove(d->GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        pane->SetFocus();
+        test::waitFor([&] { return wxWindow::FindFocus() == pane; });
+        keys.Char(WXK_RETURN);
+        test::waitFor([&] { return pressed != wxID_NONE; });
+        stayedClosed = pane->IsCollapsed();
+        d->Hide();
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run(genus::Norn, 42).refresh, DeleteRefresh::Nothing);
+    ASSERT_NE(firstList, nullptr);
+    EXPECT_EQ(focused, firstList);
+    EXPECT_EQ(pressed, wxID_CANCEL);
+    EXPECT_TRUE(stayedClosed);
+    EXPECT_EQ(gameChanges(before), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -212,5 +212,28 @@ TEST(DeleteTexts, ReportOfAFailedDelete) {
               "\n- x.gen (DS/Genetics): Busy");
 }
 
+// A long name is cut in the header, the linked-slot rows and the artwork list; the tooltips ask for it whole.
+TEST(DeleteTexts, LongNamesAreCutUnlessAskedForWhole) {
+    const std::string name = "Blue & Gr\u00fcn " + std::string(100, 'z');
+    const std::string cut = ShortenedName(name);
+    ASSERT_NE(cut, name);
+    BreedInfo info = customBreed();
+    info.name = name;
+    EXPECT_EQ(deleteHeaderText(info, genus::Norn, 26), "Delete " + cut + " (Norn 1A (26))?");
+    EXPECT_EQ(deleteHeaderText(info, genus::Norn, 26, true), "Delete " + name + " (Norn 1A (26))?");
+
+    UninstallLinkedSlot linked{genus::Norn, 27, name, 1, false, false, false, false};
+    EXPECT_EQ(linkedSlotRowText(linked), "Norn 1B (27)  \"" + cut + "\"  (1 file)");
+    EXPECT_EQ(linkedSlotRowText(linked, true), "Norn 1B (27)  \"" + name + "\"  (1 file)");
+
+    ArtworkUser user;
+    user.genus = genus::Norn;
+    user.slot = 30;
+    user.name = name;
+    user.drawsFrom = {{genus::Norn, 26}};
+    EXPECT_NE(artworkUsersText({user}).find("\"" + cut + "\": draws from Norn 1A (26)"), std::string::npos);
+    EXPECT_NE(artworkUsersText({user}, true).find("\"" + name + "\": draws from"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv

@@ -177,5 +177,33 @@ TEST_F(DialogHelpersTest, ShowAffectedFilesWritesIntoThePanesTextControl) {
     ShowAffectedFiles(nullptr, {});
 }
 
+// Names are cut by letters, never inside one letter's bytes, the ellipsis counting as a letter;
+// "&" and every other letter are kept as written.
+TEST(ShortenedName, CutsByLettersAndKeepsWhatItKeepsAsWritten) {
+    const struct {
+        std::string name;
+        std::size_t max;
+        std::string shown;
+    } cases[] = {
+        {"", 5, ""},
+        {"Spotty", 6, "Spotty"},                           // exactly the limit: whole
+        {"Spotty & Co", 6, "Spott\u2026"},
+        {"Zo\u00eb & \u00c6r\u00f8", 7, "Zo\u00eb & \u2026"},  // two-byte letters
+        {"\u65e5\u672c\u8a9e\u306e\u540d\u524d", 4, "\u65e5\u672c\u8a9e\u2026"},  // three-byte letters
+        {"\U0001F431\U0001F431\U0001F431", 2, "\U0001F431\u2026"},  // four-byte letters
+        {"a&&b&c", 5, "a&&b\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShortenedName(c.name, c.max), c.shown);
+        // Whatever is cut, the result is still valid UTF-8 of at most max letters.
+        const wxString shown = wxString::FromUTF8(ShortenedName(c.name, c.max));
+        EXPECT_EQ(shown.utf8_string(), c.shown);
+        EXPECT_LE(shown.length(), c.max);
+    }
+    const std::string longName(200, 'x');
+    EXPECT_EQ(wxString::FromUTF8(ShortenedName(longName)).length(), BreedNameShown);
+}
+
 }  // namespace
 }  // namespace qv

@@ -9,12 +9,15 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include <algorithm>
 
 #include "app/mainwindow/main_frame.h"
+#include "dialogs/dialog_helpers.h"
 #include "services/settings.h"
 #include "gui_test_main.h"
 #include "services/text_paths.h"
@@ -305,6 +308,84 @@ TEST_F(InstallDialogTest, OpensAtItsMinimumWidthAndShrinksWhenRowsCloseOrHide) {
         EXPECT_EQ(d.GetSize().GetHeight(), plain);
         d.Hide();
     });
+}
+
+// A breed with a very long name in the chosen slot: the item cuts the name (at a whole letter,
+// "&" as written) so the dialog opens near its own width, and the whole name is the tooltip.
+TEST_F(InstallDialogTest, ALongNameInAnOccupiedSlotIsCutInItsItemAndWholeInTheTooltip) {
+    std::string name = "Zoë & Ærøskøbing ";
+    while (name.size() < 200) name += "Søndervig Blåbærsyltetøj ";
+    frame->m_slotGrid.set(genus::Norn, 40, test::customBreed(genus::Norn, 40, name));
+    frame->m_slotGrid.set(genus::Norn, 41, test::customBreed(genus::Norn, 41, name + "2"));
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        d.Show();
+        ASSERT_TRUE(test::waitFor([&] { return d.IsShownOnScreen(); }));
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        wxChoice* slots = d.m_rows[0].slotChoice;
+        const wxString cut = toWx(ShortenedName(name));
+        EXPECT_EQ(slots->GetStringSelection(), "28 (40)  (in use by " + cut + ")");
+        EXPECT_TRUE(cut.StartsWith("Zoë & Ærøskøbing ")) << cut;
+        EXPECT_EQ(cut.length(), 32u);
+        ASSERT_NE(slots->GetToolTip(), nullptr);
+        EXPECT_EQ(slots->GetToolTip()->GetTip(), "28 (40)  (in use by " + toWx(name) + ")");
+        EXPECT_GE(d.GetSize().GetWidth(), 480);
+        EXPECT_LE(d.GetSize().GetWidth(), 2 * 480);
+        EXPECT_GE(slots->GetSize().GetWidth(), test::widestItemWidth(slots));
+
+        // Choosing a free slot takes the tooltip away; choosing the other long name gives its own.
+        selectClientData(slots, 42 + 1);
+        EXPECT_EQ(slots->GetToolTip(), nullptr);
+        selectClientData(slots, 41 + 1);
+        ASSERT_NE(slots->GetToolTip(), nullptr);
+        EXPECT_EQ(slots->GetToolTip()->GetTip(), "29 (41)  (in use by " + toWx(name) + "2)");
+        d.Hide();
+    });
+}
+
+// On a small screen (the test also runs on 1024 x 600 and 800 x 600 displays) the dialog with
+// its genus button and its file list open keeps every button and list on screen, none over another.
+TEST_F(InstallDialogTest, FitsASmallScreenWithItsFileListOpen) {
+    const fs::Path agent = package("grendel.agents", breedAgent(genus::Grendel, true, genus::Grendel));
+    runInstall(agent, true, genus::Norn, -1, [&](InstallDialog& d) {
+        for (const InstallTargetRow& row : d.m_rows) selectClientData(row.genusChoice, genus::Norn + 1);
+        ASSERT_TRUE(d.m_switchGenusButton->IsShown());
+        d.Show();
+        ASSERT_TRUE(test::waitFor([&] { return d.IsShownOnScreen(); }));
+        test::setCollapsed(d.m_filesPane, false);
+        EXPECT_EQ(test::controlsOffScreen(&d), std::vector<std::string>{});
+        test::setCollapsed(d.m_filesPane, true);
+        EXPECT_EQ(test::controlsOffScreen(&d), std::vector<std::string>{});
+        d.Hide();
+    });
+}
+
+// The keyboard starts on the first thing to choose; Tab never stops in the closed file list;
+// Enter on "Show all files..." presses Install, the default button.
+TEST_F(InstallDialogTest, KeyboardStartsOnTheFirstChoiceAndEnterInstalls) {
+    const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false, genus::Norn));
+    runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
+        d.Show();
+        ASSERT_TRUE(test::waitFor([&] { return d.IsShownOnScreen(); }));
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_TRUE(test::waitFor([&] { return wxWindow::FindFocus() == d.m_rows[0].genusChoice; }));
+        wxWindow* list = d.m_filesPane->GetPane()->GetChildren().GetFirst()->GetData();
+        // Without a window manager the keys go to the window under the pointer.
+        wxUIActionSimulator keys;
+        keys.MouseMove(d.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        d.m_filesPane->SetFocus();
+        ASSERT_TRUE(test::waitFor([&] { return wxWindow::FindFocus() == d.m_filesPane; }));
+        keys.Char(WXK_TAB);
+        EXPECT_TRUE(test::waitFor([&] { return wxWindow::FindFocus() != d.m_filesPane; }));
+        EXPECT_NE(wxWindow::FindFocus(), list);
+        d.m_filesPane->SetFocus();
+        ASSERT_TRUE(test::waitFor([&] { return wxWindow::FindFocus() == d.m_filesPane; }));
+        keys.Char(WXK_RETURN);
+        EXPECT_TRUE(test::waitFor([&] { return d.GetReturnCode() == wxID_OK; })) << d.m_statusTextValue;
+        EXPECT_TRUE(d.m_filesPane->IsCollapsed());
+        d.Hide();
+    });
+    EXPECT_EQ(namesIn(ds.images()), std::vector<std::string>{"a0028.c16"});
 }
 
 TEST_F(InstallDialogTest, ReplacingABreedIsNamedInTheStatus) {

@@ -368,5 +368,24 @@ TEST_F(ReslotDialogTest, CompletionReportShowsWarningsAndRenamesOnlyWhenThereAre
     EXPECT_EQ(labels[3], "(collapsible pane)");
 }
 
+// On a small screen (the test also runs on 1024 x 600 and 800 x 600 displays) the dialog with its
+// file list open keeps every button and list on screen, none over another, and starts on the
+// first target choice.
+TEST_F(ReslotDialogTest, FitsASmallScreenWithItsFileListOpen) {
+    ReslotDialog dialog(frame, genus::Norn, test::BreedSlot);
+    dialog.Show();
+    ASSERT_TRUE(test::waitFor([&] { return dialog.IsShownOnScreen(); }));
+    ASSERT_FALSE(dialog.m_rows.empty());
+    EXPECT_TRUE(test::waitFor([&] { return wxWindow::FindFocus() == dialog.m_rows[0].genusChoice; }));
+    test::setCollapsed(dialog.m_filesPane, false);
+    EXPECT_EQ(test::controlsOffScreen(&dialog), std::vector<std::string>{});
+    // A preview that grows the dialog (another target) grows it only as far as the screen.
+    chooseSlot(dialog, 0, selectedSlot(dialog.m_rows[0].slotChoice) + 1);
+    EXPECT_EQ(test::controlsOffScreen(&dialog), std::vector<std::string>{});
+    test::setCollapsed(dialog.m_filesPane, true);
+    EXPECT_EQ(test::controlsOffScreen(&dialog), std::vector<std::string>{});
+    dialog.Hide();
+}
+
 }  // namespace
 }  // namespace qv

@@ -38,7 +38,16 @@ void MainFrame::OnSearchText(wxCommandEvent&) {
     }
 }
 
+void MainFrame::FocusGrid() {
+    if (!IsShown() || m_currentGenus < 0 || m_currentGenus >= static_cast<int>(m_gridPanels.size())) return;
+    SlotGridPanel* panel = m_gridPanels[static_cast<std::size_t>(m_currentGenus)];
+    if (!panel) return;
+    if (!IsActive()) Raise();
+    panel->SetFocus();
+}
+
 void MainFrame::OnAbout(wxCommandEvent&) {
+    const GridFocusReturn focus(*this);
     wxAboutBox(aboutInfo(GetIcons()), this);
 }
 
@@ -59,6 +68,7 @@ void showRefusal(const InstallPathDecision& decision) {
 }  // namespace
 
 void MainFrame::InstallFromFile(int genus, int slot) {
+    const GridFocusReturn focus(*this);
     if (BreedChangesBlocked()) return;
     if (!NamesRequiredFolders(m_dsDirs)) {
         showRefusal(configurationRequired());
@@ -73,6 +83,7 @@ void MainFrame::InstallFromFile(int genus, int slot) {
 }
 
 void MainFrame::InstallFromFolder(int genus, int slot) {
+    const GridFocusReturn focus(*this);
     if (BreedChangesBlocked()) return;
     if (!NamesRequiredFolders(m_dsDirs)) {
         showRefusal(configurationRequired());
@@ -84,6 +95,7 @@ void MainFrame::InstallFromFolder(int genus, int slot) {
 }
 
 void MainFrame::InstallFromPath(const fs::Path& path, int genus, int slot) {
+    const GridFocusReturn focus(*this);
     if (BreedChangesBlocked()) return;
     const InstallPathDecision decision = classifyInstallPath(path, NamesRequiredFolders(m_dsDirs));
     if (!decision.opensDialog()) {

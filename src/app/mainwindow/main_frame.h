@@ -89,6 +89,9 @@ public:
     virtual void DoDelete(Genus genus, unsigned char slot);
     // Runs the install dialog for a classified path; returns the dialog's modal result.
     virtual int RunInstallDialog(const fs::Path& path, bool isPray, Genus genus, int slot);
+    // Gives the keyboard to the current genus' grid, where the selected cell is; a command calls it
+    // when its dialogs have closed (parentless message boxes leave no window of ours active).
+    void FocusGrid();
     // Left double-click on the status bar (bound at start-up).
     void OnStatusBarDoubleClick(wxMouseEvent& event);
 
@@ -125,6 +128,18 @@ private:
     void OnSearchKeyDown(wxKeyEvent& event);
 
     wxDECLARE_EVENT_TABLE();
+};
+
+// Returns the keyboard to the grid when a command ends, whichever way it ends.
+class GridFocusReturn {
+public:
+    explicit GridFocusReturn(MainFrame& frame) : m_frame(frame) {}
+    ~GridFocusReturn() { m_frame.FocusGrid(); }
+    GridFocusReturn(const GridFocusReturn&) = delete;
+    GridFocusReturn& operator=(const GridFocusReturn&) = delete;
+
+private:
+    MainFrame& m_frame;
 };
 
 }  // namespace qv
