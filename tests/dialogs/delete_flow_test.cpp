@@ -272,15 +272,21 @@ TEST_F(DeleteFlowTest, ConfirmationOfTheSmallestBreedIsStillItsMinimumWidth) {
     EXPECT_GE(shown.minSize.GetWidth(), 400);
 }
 
-// A slot of a breed whose agent lives in another referenced slot deletes from that owner slot;
-// a linked slot that the install record does not claim starts unchecked and is kept.
-TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots) {
+// Norn Q (16) and 2A (42) become one breed spread over both slots, which the install record does
+// not link: the confirmation lists 2A among the other slots.
+void spreadLynxOverWolf(SlotGrid& grid) {
     BreedInfo& lynx = *grid.at(genus::Norn, 16);
     lynx.isPrimarySlot = true;
     lynx.linkSlot(genus::Norn, 42, false, true);
     BreedInfo& wolf = *grid.at(genus::Norn, 42);
     wolf.isPrimarySlot = false;
     wolf.linkSlot(genus::Norn, 16, false, true);
+}
+
+// A slot of a breed whose agent lives in another referenced slot deletes from that owner slot;
+// a linked slot that the install record does not claim starts unchecked and is kept.
+TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots) {
+    spreadLynxOverWolf(grid);
 
     AppSettings::instance().backupEnabled = false;
     Shown shown;
@@ -377,17 +383,6 @@ TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
     }
     EXPECT_GT(stoppedByTheFlow, 0u);
     EXPECT_FALSE(sfs::exists(dsDirs.genetics / "Lynx.gen"));  // the last run went through
-}
-
-// Norn Q (16) and 2A (42) become one breed spread over both slots, which the install record does
-// not link: the confirmation lists 2A among the other slots.
-void spreadLynxOverWolf(SlotGrid& grid) {
-    BreedInfo& lynx = *grid.at(genus::Norn, 16);
-    lynx.isPrimarySlot = true;
-    lynx.linkSlot(genus::Norn, 42, false, true);
-    BreedInfo& wolf = *grid.at(genus::Norn, 42);
-    wolf.isPrimarySlot = false;
-    wolf.linkSlot(genus::Norn, 16, false, true);
 }
 
 // On a small screen (the test also runs on 1024 x 600 and 800 x 600 displays) the confirmation

@@ -26,6 +26,22 @@ std::string zlibCompress(std::string_view data) {
     return out;
 }
 
+namespace {
+
+// Deflates what zs holds as input, appending the output to out; with Z_FINISH, to the stream's end.
+void deflateAll(z_stream& zs, int flush, std::string& out) {
+    char buf[1 << 16];
+    int r = Z_OK;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buf);
+        zs.avail_out = sizeof buf;
+        r = deflate(&zs, flush);
+        out.append(buf, sizeof buf - zs.avail_out);
+    } while (zs.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+}
+
+}  // namespace
+
 std::string zlibOfZeros(std::uint64_t size) {
     // Tests and benchmarks ask for the same few sizes again and again.
     static std::mutex mutex;
@@ -36,20 +52,13 @@ std::string zlibOfZeros(std::uint64_t size) {
     if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
     static const std::string zeros(1 << 20, '\0');
     std::string out;
-    char buf[1 << 16];
     for (std::uint64_t left = size;;) {
         const std::uint64_t chunk = std::min<std::uint64_t>(left, zeros.size());
         left -= chunk;
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
         zs.avail_in = static_cast<uInt>(chunk);
         const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int r = Z_OK;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            r = deflate(&zs, flush);
-            out.append(buf, sizeof buf - zs.avail_out);
-        } while (zs.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+        deflateAll(zs, flush, out);
         if (left == 0) break;
     }
     deflateEnd(&zs);
@@ -82,7 +91,6 @@ std::string zlibOfRepeated(std::string_view head, std::string_view unit, std::ui
     z_stream zs{};
     if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
     std::string out;
-    char buf[1 << 16];
     std::string first = std::string(head);
     for (std::uint64_t left = size; ;) {
         std::string_view piece;
@@ -95,13 +103,7 @@ std::string zlibOfRepeated(std::string_view head, std::string_view unit, std::ui
         zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
         zs.avail_in = static_cast<uInt>(piece.size());
         const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int r = Z_OK;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            r = deflate(&zs, flush);
-            out.append(buf, sizeof buf - zs.avail_out);
-        } while (zs.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+        deflateAll(zs, flush, out);
         first.clear();
         if (left == 0) break;
     }
