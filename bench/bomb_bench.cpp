@@ -202,11 +202,17 @@ struct KeptTree {
     qv::fs::Path genomeAgent, exports, oneExport;
 };
 
+// How large each kept block inflates, and how many egg blocks an egg agent holds.
+struct KeptSizes {
+    std::uint64_t genome, eggs;
+    int eggBlocks;
+};
+
 // The scan's game holds eight agents of genome blocks and eight of egg blocks in My Agents and
 // eight exports in My Creatures; a second game, empty but for one export, takes the install of
 // one genome agent from its Downloads folder and the export update.
-const KeptTree& keptTree() {
-    static const std::unique_ptr<KeptTree> tree = [] {
+std::unique_ptr<KeptTree> buildKeptTree(const KeptSizes& sizes) {
+    {
         auto t = std::make_unique<KeptTree>();
         struct Packed {
             std::string z;
@@ -215,8 +221,8 @@ const KeptTree& keptTree() {
         const auto pack = [](const std::string& data) {
             return Packed{compressBelowRatioLimit(data), static_cast<std::uint32_t>(data.size())};
         };
-        const Packed genome = pack(genomeOfSize(kKept, kKeptSlot));
-        const Packed eggs = pack(emptyTagsOfSize(kKept));
+        const Packed genome = pack(genomeOfSize(sizes.genome, kKeptSlot));
+        const Packed eggs = pack(emptyTagsOfSize(sizes.eggs));
         const auto compressed = [](qv::test::PrayBuilder& b, const char* type, const std::string& name,
                                    const Packed& p) {
             b.header(type, name, static_cast<std::uint32_t>(p.z.size()), p.size, qv::PrayCompressedFlag).raw(p.z);
@@ -230,7 +236,7 @@ const KeptTree& keptTree() {
         };
         const auto eggAgent = [&] {
             qv::test::PrayBuilder b;
-            for (int k = 0; k < kKeptPerFile; ++k) compressed(b, "EGGS", "Egg " + std::to_string(k), eggs);
+            for (int k = 0; k < sizes.eggBlocks; ++k) compressed(b, "EGGS", "Egg " + std::to_string(k), eggs);
             return b.str();
         };
         const auto anExport = [&] {
@@ -250,8 +256,7 @@ const KeptTree& keptTree() {
         t->genomeAgent = single.add("Downloads", "genomes.agents", genomeAgent("single"));
         t->oneExport = single.add("My Creatures", "pet.creature", anExport()).parent_path();
         return t;
-    }();
-    return *tree;
+    }
 }
 
 double analysisPeak(const qv::fs::Path& agent) {
@@ -264,10 +269,18 @@ double analysisPeak(const qv::fs::Path& agent) {
     });
 }
 
-void keptBlockPeaks(benchmark::State& state) {
-    const KeptTree& t = keptTree();
+struct KeptPeaks {
     double scan = -1, analysis = -1, install = -1, exports = -1, reslot = -1;
-    for (auto _ : state) {
+};
+
+KeptPeaks measureKeptPeaks(const KeptTree& t) {
+    KeptPeaks p;
+    double& scan = p.scan;
+    double& analysis = p.analysis;
+    double& install = p.install;
+    double& exports = p.exports;
+    double& reslot = p.reslot;
+    {
         scan = childPeakMiB([&] {
             qv::AppSettings settings;
             qv::ScanResult r = qv::BreedScanner::scan(t.scanDirs, nullptr, {}, t.dir / "records", settings);
@@ -298,18 +311,41 @@ void keptBlockPeaks(benchmark::State& state) {
             benchmark::DoNotOptimize(r.success);
         });
     }
-    qv::bench::reportFigure("KeptBlocks/scan peak (8 genome + 8 egg agents)", orMissed(scan), 256.0, "MiB",
-                            kKeptScanBefore);
-    qv::bench::reportFigure("KeptBlocks/analysis peak (genome agent)", orMissed(analysis), 64.0, "MiB",
-                            kKeptAnalysisBefore);
-    qv::bench::reportFigure("KeptBlocks/install peak (genome agent)", orMissed(install), 64.0, "MiB",
-                            kKeptInstallBefore);
-    qv::bench::reportFigure("KeptBlocks/exported-creature scan peak (8)", orMissed(exports), 64.0, "MiB",
-                            kKeptExportsBefore);
-    qv::bench::reportFigure("KeptBlocks/reslot export update peak", orMissed(reslot), 128.0, "MiB",
-                            kKeptReslotBefore);
+    return p;
+}
+
+void reportKeptPeaks(const std::string& group, const KeptPeaks& p, bool withBefore) {
+    const auto before = [&](double value) { return withBefore ? value : -1.0; };
+    qv::bench::reportFigure(group + "/scan peak (8 genome + 8 egg agents)", orMissed(p.scan), 256.0, "MiB",
+                            before(kKeptScanBefore));
+    qv::bench::reportFigure(group + "/analysis peak (genome agent)", orMissed(p.analysis), 64.0, "MiB",
+                            before(kKeptAnalysisBefore));
+    qv::bench::reportFigure(group + "/install peak (genome agent)", orMissed(p.install), 64.0, "MiB",
+                            before(kKeptInstallBefore));
+    qv::bench::reportFigure(group + "/exported-creature scan peak (8)", orMissed(p.exports), 64.0, "MiB",
+                            before(kKeptExportsBefore));
+    qv::bench::reportFigure(group + "/reslot export update peak", orMissed(p.reslot), 128.0, "MiB",
+                            before(kKeptReslotBefore));
+}
+
+// Blocks just under the old block cap: refused from their headers now.
+void keptBlockPeaks(benchmark::State& state) {
+    const std::unique_ptr<KeptTree> t = buildKeptTree({kKept, kKept, kKeptPerFile});
+    KeptPeaks p;
+    for (auto _ : state) p = measureKeptPeaks(*t);
+    reportKeptPeaks("KeptBlocks", p, true);
+}
+
+// Blocks just under their kinds' own caps, as many as one archive may hold of them: read and parsed.
+void keptBlockPeaksAtTheCaps(benchmark::State& state) {
+    constexpr std::uint64_t kUnder = std::uint64_t{1} << 12;
+    const std::unique_ptr<KeptTree> t = buildKeptTree({qv::MaxGenomeSize - kUnder, qv::MaxTagBlockSize - kUnder, 1});
+    KeptPeaks p;
+    for (auto _ : state) p = measureKeptPeaks(*t);
+    reportKeptPeaks("KeptBlocksAtTheCaps", p, false);
 }
 
 BENCHMARK(keptBlockPeaks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(keptBlockPeaksAtTheCaps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <exception>
+#include <new>
 
 namespace qv {
 
@@ -37,6 +38,9 @@ bool isPlainFileName(std::string_view name) {
 std::string currentExceptionText() {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        // Said in words: "std::bad_alloc" means nothing to a user.
+        return "not enough memory";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

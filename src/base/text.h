@@ -20,7 +20,7 @@ bool startsWithIgnoringAsciiCase(std::string_view s, std::string_view prefix);
 // before they reach a path.
 bool isPlainFileName(std::string_view name);
 
-// Inside a catch block: the text of the exception being handled ("std::bad_alloc" and the like).
+// Inside a catch block: the text of the exception being handled, "not enough memory" for std::bad_alloc.
 std::string currentExceptionText();
 
 }  // namespace qv

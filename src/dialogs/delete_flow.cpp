@@ -284,10 +284,17 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
         refuse(content.plan.refusal);
         return {};
     }
+    // Runs in the dialog's button handler, so nothing it throws may leave it.
     auto refusalFor = [&](const std::vector<UninstallLinkedSlot>& linked) {
-        std::vector<SlotKey> keys;
-        for (const UninstallLinkedSlot& slotChosen : linked) keys.emplace_back(slotChosen.genus, slotChosen.slot);
-        return deleteRecordsRefusal(recordsRoot, keys);
+        std::string refusal;
+        if (const std::optional<std::string> thrown = ThrownBy([&] {
+                std::vector<SlotKey> keys;
+                for (const UninstallLinkedSlot& slotChosen : linked)
+                    keys.emplace_back(slotChosen.genus, slotChosen.slot);
+                refusal = deleteRecordsRefusal(recordsRoot, keys);
+            }))
+            refusal = deleteStoppedBeforeRunText(*thrown);
+        return refusal;
     };
     ConfirmDeleteChoices choices;
     if (!confirmDelete(parent, content, choices, refusalFor)) return {};

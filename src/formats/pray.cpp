@@ -208,8 +208,9 @@ private:
 
 // What the blocks from position p on declare, added to counted: headers only, up to the first one
 // that runs past the end.
+// With parsedOnly, only genome and tag blocks count.
 template <class Source>
-std::uint64_t declaredTotal(Source& source, std::uint64_t p, std::uint64_t counted) {
+std::uint64_t declaredTotal(Source& source, std::uint64_t p, std::uint64_t counted, bool parsedOnly = false) {
     const std::uint64_t n = source.size();
     while (p + PrayHeaderSize <= n) {
         const std::uint8_t* raw = nullptr;
@@ -217,7 +218,7 @@ std::uint64_t declaredTotal(Source& source, std::uint64_t p, std::uint64_t count
         const RawHeader h = decodeHeader(raw);
         p += PrayHeaderSize + h.storedSize;
         if (p > n) break;
-        counted += h.size;
+        if (!parsedOnly || isParsedBlock(h.type, displayName(h.rawName))) counted += h.size;
     }
     return counted;
 }
@@ -238,6 +239,7 @@ bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& res
     }
     std::uint64_t p = 4;
     std::uint64_t held = 0;
+    std::uint64_t parsed = 0;  // genome and tag blocks
     bool reported = false;
     while (p + PrayHeaderSize <= n) {
         const std::uint8_t* raw = nullptr;
@@ -268,6 +270,11 @@ bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& res
         if (held > MaxPrayArchiveSize) {
             result.tooLarge = true;
             result.error = tooLargeText(archiveName, declaredTotal(source, e, held));
+            return true;
+        }
+        if (isParsedBlock(h.type, name) && (parsed += h.size) > MaxParsedArchiveSize) {
+            result.tooLarge = true;
+            result.error = tooLargeText(archiveName, declaredTotal(source, e, parsed, true));
             return true;
         }
         const bool wanted = !keep || keep(h.type, name);
@@ -384,6 +391,7 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
     std::array<std::uint8_t, PrayHeaderSize> buf{};
     std::error_code ec;
     std::uint64_t held = 0;
+    std::uint64_t parsed = 0;  // genome and tag blocks
     while (pos + PrayHeaderSize <= size) {
         if (!readExact(in, buf.data(), buf.size())) break;
         RawHeader h = decodeHeader(buf.data());
@@ -396,6 +404,7 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
         if (h.type == type && withinCap) {
             held += holds;
             if (held > MaxPrayArchiveSize) break;
+            if (isParsedBlock(h.type, displayName(h.rawName)) && (parsed += holds) > MaxParsedArchiveSize) break;
             // The data lies inside the file (checked above), so this allocation is backed by real bytes.
             Bytes stored(h.storedSize);
             if (!readExact(in, stored.data(), stored.size())) break;
@@ -452,6 +461,7 @@ bool writePrayBlock(fs::ReplacementFile& file, const PrayBlock& block, std::erro
 std::string prayTooLargeText(const fs::Path& path) {
     const std::vector<PrayBlockHeader> headers = indexPrayFile(path);
     std::uint64_t held = 0;
+    std::uint64_t parsed = 0;
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const PrayBlockHeader& h = headers[i];
         // The checks of a whole read, in its order: an unreadable block is skipped before any cap.
@@ -462,6 +472,11 @@ std::string prayTooLargeText(const fs::Path& path) {
         if (held > MaxPrayArchiveSize) {
             for (std::size_t j = i + 1; j < headers.size(); ++j) held += headers[j].size;
             return tooLargeText(path.filename().string(), held);
+        }
+        if (isParsedBlock(h.type, h.name) && (parsed += h.size) > MaxParsedArchiveSize) {
+            for (std::size_t j = i + 1; j < headers.size(); ++j)
+                if (isParsedBlock(headers[j].type, headers[j].name)) parsed += headers[j].size;
+            return tooLargeText(path.filename().string(), parsed);
         }
     }
     return {};

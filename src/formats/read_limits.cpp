@@ -19,6 +19,10 @@ bool isTagBlock(std::string_view type) {
     return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
 }
 
+bool isParsedBlock(std::string_view type, std::string_view name) {
+    return isGenomeBlock(type, name) || isTagBlock(type);
+}
+
 std::uint64_t prayBlockCap(std::string_view type, std::string_view name) {
     if (isGenomeBlock(type, name)) return MaxGenomeSize;
     if (isTagBlock(type)) return MaxTagBlockSize;

@@ -19,7 +19,8 @@ bool checkRecordsFolderWritable(const BackupPolicy& policy, std::string& error) 
     std::error_code ec;
     fs::createDirectories(dir, ec);
     if (ec) {
-        error = ec.message();
+        // A refusal names the folder that refused, so the user knows what to mend.
+        error = fs::changeFailureText(fs::refusingAncestor(dir), ec);
         return false;
     }
     // The probe is created exclusively under a free name, so it never writes through a link and never

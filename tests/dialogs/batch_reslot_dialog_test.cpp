@@ -523,12 +523,12 @@ TEST_F(BatchReslotTest, AThrownReadIsTheDialogsMessage) {
             ++before;
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].caption.utf8_string(), "Error");
-            EXPECT_EQ(messages[0].text.utf8_string(), "The reslot stopped (std::bad_alloc). No breed was moved.");
+            EXPECT_EQ(messages[0].text.utf8_string(), "The reslot stopped (not enough memory). No breed was moved.");
         } else {
             ++after;
             EXPECT_EQ(calls.size(), 2u);
             EXPECT_EQ(dialog.m_messageLabel->GetLabelText().utf8_string(),
-                      "The selection could not be read again (std::bad_alloc).");
+                      "The selection could not be read again (not enough memory).");
             EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
         }
     }

@@ -348,12 +348,44 @@ TEST_F(DeleteFlowTest, ACheckedLinkedSlotWithAnUnreadableRecordIsRefusedInTheDia
     EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
 }
 
+// The record check behind the Delete button reads files inside the dialog's event handler: what it
+// throws is a message there too, and the dialog stays open with nothing changed.
+TEST_F(DeleteFlowTest, AThrowInTheRecordCheckOfTheDeleteButtonIsAMessage) {
+    BreedInfo& lynx = *grid.at(genus::Norn, 16);
+    lynx.isPrimarySlot = true;
+    lynx.linkSlot(genus::Norn, 42, false, true);
+    const test::TreeSnapshot before = test::snapshotTree(dir.path());
+    std::vector<wxString> afterPress;
+    bool stillOpen = false;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        auto* linked = dynamic_cast<wxCheckListBox*>(d->FindWindowByName("linkedSlots"));
+        if (!linked) return wxID_CANCEL;
+        linked->Check(0, true);
+        d->SetReturnCode(wxID_NONE);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(d->FindWindow(wxID_OK));
+        {
+            fs::ScopedFault fault(fs::Op::Status, 1);
+            EXPECT_NO_THROW(d->GetEventHandler()->ProcessEvent(press));
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        }
+        for (const auto& m : DialogRecorder::instance().messages) afterPress.push_back(m.caption + ": " + m.text);
+        stillOpen = d->GetReturnCode() != wxID_OK;
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(afterPress, std::vector<wxString>{"Error: Failed to delete breed: The delete stopped (not enough "
+                                                "memory). The breed is still installed."});
+    EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
+}
+
 // std::bad_alloc thrown at each read in turn, until the delete goes through: the reads that
 // gather the confirmation and the affected creatures stop the command with a message, as the
 // delete itself does; nothing escapes to the toolkit and nothing in the game folders changes.
 TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
     const std::string stopped =
-        "Failed to delete breed: The delete stopped (std::bad_alloc). The breed is still installed.";
+        "Failed to delete breed: The delete stopped (not enough memory). The breed is still installed.";
     unsigned stoppedByTheFlow = 0;
     for (unsigned n = 1;; ++n) {
         DialogRecorder::instance().reset();

@@ -749,7 +749,7 @@ TEST_F(InstallDialogTest, AThrowingPreparationIsAMessageAndTheProgramGoesOn) {
             fs::ScopedFault fault(fs::Op::Open, 1);
             runInstall(source, false, genus::Norn, 40, [&](InstallDialog& d) {
                 EXPECT_FALSE(d.m_package.ok);
-                EXPECT_EQ(d.m_statusTextValue, "Error: The package could not be prepared (std::bad_alloc).");
+                EXPECT_EQ(d.m_statusTextValue, "Error: The package could not be prepared (not enough memory).");
                 EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
                 click(&d, wxID_OK);  // does nothing
                 EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);

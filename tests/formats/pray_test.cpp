@@ -194,9 +194,9 @@ TEST(PrayArchive, GenomeAndTagBlocksPastTheirCapsAreTooLargeToRead) {
         {"a GENE block", "GENE", "moniker", &overGenome, MaxGenomeSize + 1, "moniker is too large to read (5 MiB)"},
         {"a genome at its cap", "FILE", "fits.gen", &atGenome, MaxGenomeSize, ""},
         {"a sprite of that size", "FILE", "a00x.c16", &overGenome, MaxGenomeSize + 1, ""},
-        {"an EGGS block", "EGGS", "Egg", &overTags, MaxTagBlockSize + 1, "Egg is too large to read (17 MiB)"},
-        {"a DSAG block", "DSAG", "Agent", &overTags, MaxTagBlockSize + 1, "Agent is too large to read (17 MiB)"},
-        {"an EXPC block", "EXPC", "Export", &overTags, MaxTagBlockSize + 1, "Export is too large to read (17 MiB)"},
+        {"an EGGS block", "EGGS", "Egg", &overTags, MaxTagBlockSize + 1, "Egg is too large to read (9 MiB)"},
+        {"a DSAG block", "DSAG", "Agent", &overTags, MaxTagBlockSize + 1, "Agent is too large to read (9 MiB)"},
+        {"an EXPC block", "EXPC", "Export", &overTags, MaxTagBlockSize + 1, "Export is too large to read (9 MiB)"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -222,6 +222,51 @@ TEST(PrayArchive, GenomeAndTagBlocksPastTheirCapsAreTooLargeToRead) {
                   (std::string(c.type) == "FILE" ? 1u : 0u) + (c.error.empty() ? 1u : 0u))
             << c.what;
     }
+}
+
+// Genomes and tag blocks each within their caps still add up: past the sum one file may hold of
+// them, the archive is too large to read, whether they are kept or not; sprites do not count.
+TEST(PrayArchive, TheGenomesAndTagBlocksOfAnArchiveHaveACapTogether) {
+    const std::string genome = test::zlibOfRepeated("dna3", std::string(1, '\0'), MaxGenomeSize);
+    const std::string sprite = test::zlibOfZeros(MaxGenomeSize);
+    auto archive = [&](unsigned genomes, unsigned sprites, bool geneBlocksToo = true) {
+        PrayBuilder b;
+        for (unsigned i = 0; i < sprites; ++i)
+            b.header("FILE", "a00" + std::to_string(i) + ".c16", static_cast<std::uint32_t>(sprite.size()),
+                     static_cast<std::uint32_t>(MaxGenomeSize), 1)
+                .raw(sprite);
+        for (unsigned i = 0; i < genomes; ++i)
+            b.header(geneBlocksToo && i % 2 ? "GENE" : "FILE", "Bl\xe9 & " + std::to_string(i) + ".gen",
+                     static_cast<std::uint32_t>(genome.size()), static_cast<std::uint32_t>(MaxGenomeSize), 1)
+                .raw(genome);
+        return b.str();
+    };
+    static_assert(MaxParsedArchiveSize == 2 * MaxGenomeSize);
+    const PrayBlockFilter none = [](std::string_view, std::string_view) { return false; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string error;  // empty: read whole
+    } cases[] = {
+        {"genomes that fill the sum exactly, beside sprites", archive(2, 6), ""},
+        {"one genome more", archive(3, 0), "x.agent is too large to read (12 MiB)"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        test::writeBytes(dir / "x.agent", c.bytes);
+        for (const PrayReadResult& r : {readPrayFile(dir / "x.agent"), readPrayFile(dir / "x.agent", none)}) {
+            EXPECT_EQ(r.error, c.error) << c.what;
+            EXPECT_EQ(r.tooLarge, !c.error.empty()) << c.what;
+            EXPECT_EQ(r.ok, c.error.empty()) << c.what;
+        }
+        EXPECT_EQ(prayTooLargeText(dir / "x.agent"), c.error) << c.what;
+        EXPECT_EQ(parsePrayArchive(asBytes(c.bytes)).error,
+                  c.error.empty() ? "" : "The archive is too large to read (12 MiB)")
+            << c.what;
+    }
+    // Reading the blocks of one type stops at the sum too: of three genome FILE blocks, two are read.
+    test::writeBytes(dir / "x.agent", archive(3, 0, false));
+    EXPECT_EQ(readPrayBlocksOfType(dir / "x.agent", "FILE").size(), 2u);
 }
 
 // A filter keeps the chosen blocks' data; the others are listed, checked as thoroughly and left empty.

@@ -131,6 +131,17 @@ TEST(BackupPolicy, RecordsFolderCheckFailures) {
     std::string error;
     EXPECT_FALSE(checkRecordsFolderWritable({dir / "b", true}, error));
     EXPECT_EQ(error, kNotADirectory);
+    {
+        // A records folder that cannot be created names the existing folder above it that refused.
+        TempDir fresh;
+        const fs::Path game = fresh / "Jeux & Ærø";
+        std::filesystem::create_directories(game);
+        fs::ScopedFault fault(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
+        EXPECT_FALSE(checkRecordsFolderWritable({game / "Backups", true}, error));
+        EXPECT_EQ(error, game.string() + " is not writable: " +
+                             std::make_error_code(std::errc::read_only_file_system).message());
+        EXPECT_FALSE(std::filesystem::exists(game / "Backups"));
+    }
 
     // The refusal names the folder and the system's reason, so a user can tell what to mend.
     for (fs::Op op : {fs::Op::Open, fs::Op::Write}) {
