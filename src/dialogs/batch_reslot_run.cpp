@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
 #include "dialogs/batch_reslot_dialog.h"
@@ -130,7 +131,7 @@ void BatchReslotDialog::ShowCompletion(const BatchRunTally& tally) {
     sizer->Add(restart, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_CENTER, 10);
     dialog.SetSizer(sizer);
-    sizer->SetSizeHints(&dialog);
+    FitToContents(&dialog, wxDefaultSize);
     dialog.Centre(wxBOTH);
     dialog.ShowModal();
 }

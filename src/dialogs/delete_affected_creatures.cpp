@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/fit_to_contents.h"
 #include "dialogs/dialog_helpers.h"
 #include "services/text_paths.h"
 
@@ -70,7 +71,8 @@ bool askWithCheckbox(wxWindow* parent, const AffectedCreaturesPrompt& prompt, co
     wxStdDialogButtonSizer* buttons = dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL);
     if (wxButton* ok = buttons->GetAffirmativeButton()) ok->SetLabel(verb);
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
-    dialog.SetSizerAndFit(sizer);
+    dialog.SetSizer(sizer);
+    FitToContents(&dialog, wxDefaultSize);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return false;
     *answer = update->GetValue();

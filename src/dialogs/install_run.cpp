@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
@@ -144,18 +145,22 @@ void InstallDialog::ReportFullInstall(const InstallResult& result) {
     sizer->Add(new wxStaticText(&report, wxID_ANY, toWx(installSummaryText(result))), 0, wxALL, 10);
     for (const std::string& note : result.warnings) addWrappedText(&report, sizer, note, kNote);
     if (!result.renamedGenomes.empty()) addWrappedText(&report, sizer, genomeRenamesText(result), kNote);
+    // An opened list refits the report, within the screen, rather than squeezing what is above it.
+    const auto refitOnToggle = [&report](wxCollapsiblePane* pane) {
+        pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED,
+                   [&report](wxCollapsiblePaneEvent&) { FitToContents(&report, wxSize(300, 150)); });
+    };
     if (!result.skippedFiles.empty()) {
         addWrappedText(&report, sizer, skippedFilesSentence(result.skippedFiles.size()), wxColour(100, 100, 100));
-        addListPane(&report, sizer, "Show skipped files...", skippedFilesList(result.skippedFiles), wxSize(400, 120),
-                    0);
+        refitOnToggle(addListPane(&report, sizer, "Show skipped files...", skippedFilesList(result.skippedFiles),
+                                  wxSize(400, 120), 0));
     }
     if (!result.installedFiles.empty())
-        addListPane(&report, sizer, "Show installed files...", installedFilesList(result.installedFiles),
-                    wxSize(400, 200), 1);
+        refitOnToggle(addListPane(&report, sizer, "Show installed files...",
+                                  installedFilesList(result.installedFiles), wxSize(400, 200), 1));
     sizer->Add(report.CreateStdDialogButtonSizer(wxOK), 0, wxALIGN_CENTER | wxALL, 10);
     report.SetSizer(sizer);
-    report.SetMinSize(wxSize(300, 150));
-    sizer->Fit(&report);
+    FitToContents(&report, wxSize(300, 150));
     report.CentreOnParent();
     report.ShowModal();
     Finish();

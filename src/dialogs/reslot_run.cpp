@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/fit_to_contents.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
 #include "dialogs/delete_affected_creatures.h"
@@ -115,12 +116,13 @@ void ShowReslotComplete(wxWindow* parent, const ReslotResult& result) {
                                       wxSize(400, 200), wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL),
                        1, wxEXPAND | wxALL, 5);
         pane->GetPane()->SetSizer(paneSizer);
+        pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED,
+                   [&dialog](wxCollapsiblePaneEvent&) { FitToContents(&dialog, wxSize(300, 150)); });
         sizer->Add(pane, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     }
     sizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_CENTER, 10);
     dialog.SetSizer(sizer);
-    dialog.SetMinSize(wxSize(300, 150));
-    sizer->SetSizeHints(&dialog);
+    FitToContents(&dialog, wxSize(300, 150));
     dialog.Centre(wxBOTH);
     dialog.ShowModal();
 }

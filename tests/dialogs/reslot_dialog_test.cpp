@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/mainwindow/main_frame.h"
 #include "dialogs/reslot_dialog.h"
@@ -366,6 +367,38 @@ TEST_F(ReslotDialogTest, CompletionReportShowsWarningsAndRenamesOnlyWhenThereAre
     EXPECT_EQ(labels[1], "- Mind the & in a name.\n- Second");
     EXPECT_EQ(warningColour, wxColour(160, 80, 0));
     EXPECT_EQ(labels[3], "(collapsible pane)");
+}
+
+// The completion report of a reslot with many warnings and renames, its list open, stays on a small
+// screen (the test also runs on 1024 x 600 and 800 x 600 displays) with every control whole.
+TEST_F(ReslotDialogTest, CompletionReportFitsASmallScreenWithItsListOpen) {
+    ReslotResult result;
+    result.success = true;
+    for (int i = 0; i < 30; ++i)
+        result.warnings.push_back("Warning " + std::to_string(i) + " about Bl\u00e5 & Gr\u00fcn, a breed whose "
+                                  "files could not all be renamed in the folder that holds them.");
+    for (int i = 0; i < 200; ++i) result.movedFiles.push_back({"a001e.c16", "a0028.c16", "Images"});
+    std::vector<std::string> problems{"(not shown)"};
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        d->Show();
+        test::waitFor([&] { return d->IsShownOnScreen(); });
+        // The contents may sit in a scrolled area of their own, so look below every child.
+        wxCollapsiblePane* pane = nullptr;
+        std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+            for (wxWindow* child : w->GetChildren()) {
+                if (auto* p = dynamic_cast<wxCollapsiblePane*>(child)) pane = p;
+                find(child);
+            }
+        };
+        find(d);
+        if (pane) test::setCollapsed(pane, false);
+        problems = test::controlsOffScreen(d);
+        if (!pane) problems.push_back("(no list)");
+        d->Hide();
+        return static_cast<int>(wxID_OK);
+    };
+    ShowReslotComplete(frame, result);
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 // On a small screen (the test also runs on 1024 x 600 and 800 x 600 displays) the dialog with its

@@ -47,7 +47,8 @@ void MainFrame::FocusGrid() {
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
-    const GridFocusReturn focus(*this);
+    // The toolkit's About box is not modal here: it is still open when this returns, so focus is
+    // not taken back (raising the window would cover the box).
     wxAboutBox(aboutInfo(GetIcons()), this);
 }
 
