@@ -333,7 +333,8 @@ bool BreedDelete::settleInstallRecord() {
     for (const InstalledFileRecord& file : ownPart.files) {
         if (file.backupUnusable.empty() || folderForKey(file.folderKey, ds_, c3_).empty()) continue;
         result_.warnings.push_back((file.installedName.empty() ? file.name : file.installedName) + " in " +
-                                   file.folderKey + " was not put back: " + file.backupUnusable + ".");
+                                   folderLabelOfKey(file.folderKey) + " was not put back: " + file.backupUnusable +
+                                   ".");
     }
 
     std::vector<std::string> still, gone;

@@ -565,7 +565,7 @@ TEST(DeleteBreed, RecordsWithPassedOverLinesBlockNeitherAnInstallNorTheDelete) {
             // The copies are still where the record says, outside the records folder: named, not used.
             const fs::Path kept = oldRoot / "2020-01-01_00-00-00";
             auto notPutBack = [&](const std::string& key, const std::string& name) {
-                return name + " in " + key + " was not put back: its backup copy " + (kept / key / name).string() +
+                return name + " in DS/" + key + " was not put back: its backup copy " + (kept / key / name).string() +
                        " lies outside the install-record folder " + policy.folder.string() +
                        ", and no copy was found at the same place inside it.";
             };
