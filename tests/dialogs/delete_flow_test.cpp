@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "base/fs.h"
 #include "dialogs/delete_flow.h"
@@ -315,6 +317,38 @@ TEST_F(DeleteFlowTest, SecondarySlotDeletesTheOwnerAndKeepsUncheckedLinkedSlots)
     EXPECT_EQ(DialogRecorder::instance().messages[0].caption, "Deleted");
 }
 
+// What pressing Delete in the confirmation, with the first linked slot checked, showed, and
+// whether the dialog stayed open with that slot still checked. A fault may be armed around the press.
+struct DeletePress {
+    std::vector<wxString> messages;
+    bool stillOpen = false;
+};
+
+DeletePress pressDeleteWithTheLinkedSlotChecked(const std::function<DeleteFlowOutcome()>& run,
+                                                std::optional<fs::Op> throwing = std::nullopt) {
+    DeletePress press;
+    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
+        auto* linked = dynamic_cast<wxCheckListBox*>(d->FindWindowByName("linkedSlots"));
+        if (!linked) return wxID_CANCEL;
+        linked->Check(0, true);
+        d->SetReturnCode(wxID_NONE);
+        wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+        event.SetEventObject(d->FindWindow(wxID_OK));
+        if (throwing) {
+            fs::ScopedFault fault(*throwing, 1);
+            EXPECT_NO_THROW(d->GetEventHandler()->ProcessEvent(event));
+            EXPECT_TRUE(fs::FaultInjection::fired());
+        } else {
+            d->GetEventHandler()->ProcessEvent(event);
+        }
+        for (const auto& m : DialogRecorder::instance().messages) press.messages.push_back(m.caption + ": " + m.text);
+        press.stillOpen = d->GetReturnCode() != wxID_OK && linked->IsChecked(0);
+        return wxID_CANCEL;
+    };
+    EXPECT_EQ(run().refresh, DeleteRefresh::Nothing);
+    return press;
+}
+
 // A linked slot whose record cannot be read is refused when the user presses Delete with it
 // checked; the dialog stays open with the choices, and without it checked Delete goes on.
 TEST_F(DeleteFlowTest, ACheckedLinkedSlotWithAnUnreadableRecordIsRefusedInTheDialog) {
@@ -324,23 +358,9 @@ TEST_F(DeleteFlowTest, ACheckedLinkedSlotWithAnUnreadableRecordIsRefusedInTheDia
     const fs::Path record = manifestPath(sample.records, genus::Norn, 42);
     test::writeBytes(record, "not a record\n");
     const test::TreeSnapshot before = test::snapshotTree(dir.path());
-    std::vector<wxString> afterFirstPress;
-    bool stillOpen = false;
-    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
-        auto* linked = dynamic_cast<wxCheckListBox*>(d->FindWindowByName("linkedSlots"));
-        if (!linked) return wxID_CANCEL;
-        linked->Check(0, true);
-        d->SetReturnCode(wxID_NONE);
-        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-        press.SetEventObject(d->FindWindow(wxID_OK));
-        d->GetEventHandler()->ProcessEvent(press);
-        for (const auto& m : DialogRecorder::instance().messages) afterFirstPress.push_back(m.caption + ": " + m.text);
-        stillOpen = d->GetReturnCode() != wxID_OK && linked->IsChecked(0);
-        return wxID_CANCEL;
-    };
-    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(afterFirstPress,
+    const DeletePress press = pressDeleteWithTheLinkedSlotChecked([&] { return run(genus::Norn, 16); });
+    EXPECT_TRUE(press.stillOpen);
+    EXPECT_EQ(press.messages,
               std::vector<wxString>{wxString::FromUTF8(
                   "Error: Cannot delete because the install record for Norn 2A (42) could not be read. Nothing was "
                   "deleted, so the files its install replaced can still be put back. Repair or remove " +
@@ -355,28 +375,11 @@ TEST_F(DeleteFlowTest, AThrowInTheRecordCheckOfTheDeleteButtonIsAMessage) {
     lynx.isPrimarySlot = true;
     lynx.linkSlot(genus::Norn, 42, false, true);
     const test::TreeSnapshot before = test::snapshotTree(dir.path());
-    std::vector<wxString> afterPress;
-    bool stillOpen = false;
-    DialogRecorder::instance().onDialog = [&](wxDialog* d) {
-        auto* linked = dynamic_cast<wxCheckListBox*>(d->FindWindowByName("linkedSlots"));
-        if (!linked) return wxID_CANCEL;
-        linked->Check(0, true);
-        d->SetReturnCode(wxID_NONE);
-        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-        press.SetEventObject(d->FindWindow(wxID_OK));
-        {
-            fs::ScopedFault fault(fs::Op::Status, 1);
-            EXPECT_NO_THROW(d->GetEventHandler()->ProcessEvent(press));
-            EXPECT_TRUE(fs::FaultInjection::fired());
-        }
-        for (const auto& m : DialogRecorder::instance().messages) afterPress.push_back(m.caption + ": " + m.text);
-        stillOpen = d->GetReturnCode() != wxID_OK;
-        return wxID_CANCEL;
-    };
-    EXPECT_EQ(run(genus::Norn, 16).refresh, DeleteRefresh::Nothing);
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(afterPress, std::vector<wxString>{"Error: Failed to delete breed: The delete stopped (not enough "
-                                                "memory). The breed is still installed."});
+    const DeletePress press =
+        pressDeleteWithTheLinkedSlotChecked([&] { return run(genus::Norn, 16); }, fs::Op::Status);
+    EXPECT_TRUE(press.stillOpen);
+    EXPECT_EQ(press.messages, std::vector<wxString>{"Error: Failed to delete breed: The delete stopped (not enough "
+                                                    "memory). The breed is still installed."});
     EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
 }
 
