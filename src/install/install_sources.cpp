@@ -466,6 +466,10 @@ bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vecto
         // The reader looks for the archive's directory only when asked for the first entry, so
         // that is where a file that is no ZIP archive shows; an empty archive ends cleanly.
         if (!entry && first && zip.GetLastError() != wxSTREAM_EOF) return false;
+        // Past the first entry, a walk that ends in an error leaves entries unread: the package is
+        // not whole, which a required issue says, so nothing installs as if it were.
+        if (!entry && zip.GetLastError() != wxSTREAM_EOF)
+            addIssue(issues, "the rest of the archive (it could not be read past this point)", true);
         if (!entry) break;
         if (entry->IsDir()) continue;
         extractEntry(zip, *entry, names.absoluteName(*entry), destination, issues, budget);

@@ -82,6 +82,36 @@ TEST(ExtractZip, NamesBeyondAsciiKeepTheirUtf8Bytes) {
                                     {"L\xC3\xB6we & \xC3\xA6r\xC3\xB8/a04a.c16", "sprite"}}));
 }
 
+// The file beneath failing at each read in turn: a walk that reports success either extracted
+// every entry or says, in a required issue, that the package is not whole.
+TEST(ExtractZip, AReadThatFailsPartWaySaysThePackageIsNotWhole) {
+    TempDir t;
+    writeBytes(t / "in.zip", buildZip({{"a04a.c16", "sprite"}, {"Bl\xC3\xA5 & Co/a04a.att", "att"}, {"g.gen", "dna3"}}));
+    unsigned partial = 0;
+    for (unsigned n = 1;; ++n) {
+        const fs::Path dest = t / ("out" + std::to_string(n));
+        std::filesystem::create_directories(dest);
+        std::vector<SourceIssue> issues;
+        bool ok = false, fired = false;
+        {
+            fs::ScopedFault fault(fs::Op::Read, n, std::errc::io_error);
+            ok = extractZip(t / "in.zip", dest, issues);
+            fired = fs::FaultInjection::fired();
+        }
+        if (!fired) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(filesBelow(dest).size(), 3u);
+            break;
+        }
+        const bool whole = filesBelow(dest).size() == 3u;
+        const bool said = std::any_of(issues.begin(), issues.end(), [](const SourceIssue& i) { return i.required; });
+        if (ok && !whole) ++partial;
+        EXPECT_TRUE(!ok || whole || said) << "read " << n;
+        ASSERT_LT(n, 200u);
+    }
+    EXPECT_GT(partial, 0u);
+}
+
 TEST(ExtractZip, KeepsEveryEntryInsideTheDestination) {
     const std::string outside = " (the path leads outside the folder it is extracted into)";
     TempDir t;
