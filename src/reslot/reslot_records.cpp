@@ -35,8 +35,12 @@ void restoreReplacedFile(InstalledFileRecord& e, const fs::Path& folder, const s
     fs::Path oldPath = folder / e.installedName;
     std::error_code ec;
     if (!e.backupPath.empty()) {
-        // A copy the record may not use leaves the file as it is, and its line as it was.
+        // A copy the record may not use leaves the file as it is, and its line as it was: said, with
+        // the reason, as the delete says it.
         const fs::Path backup = usableBackupCopy(e);
+        if (backup.empty() && !e.backupUnusable.empty() && !isThere(oldPath))
+            warnings.push_back(e.installedName + " in " + folderLabelOfKey(e.folderKey) +
+                               " was not put back: " + e.backupUnusable + ".");
         if (backup.empty() || !fs::exists(backup) || isThere(oldPath)) return;
         if (fs::copyFile(backup, oldPath, false, ec)) {
             e.replacedExisting = false;

@@ -304,6 +304,27 @@ TEST(MoveInstallRecords, ARecordWithPassedOverLinesMovesWithItsFileLines) {
               "Quorvane install manifest 1\nsource\tslot 30\ninstalled\t\nfilecount\t2\nprimary\t0\t50\n" + fileLines);
 }
 
+// A replaced sprite whose backup copy lies outside the records folder, and was not moved with it,
+// cannot be put back under its old name when the record moves: the reslot says so, with the reason,
+// and the line keeps its stored path for a later delete.
+TEST(MoveInstallRecords, AReplacedFileWhoseCopyCannotBeUsedIsSaid) {
+    TempDir dir;
+    const fs::Path root = dir / "records";
+    GameDirectories ds;
+    ds.images = dir / "Bl\xC3\xA5 & Co" / "Images";
+    std::filesystem::create_directories(ds.images);
+    const fs::Path outside = dir / "old" / "2020-01-01_00-00-00" / "Images" / "a001e.c16";
+    const std::string line = "file\tImages\ta001e.c16\th\t" + outside.string() + "\t1\tr\ta001e.c16\n";
+    writeBytes(manifestPath(root, 0, 30), "Quorvane install manifest 1\nsource\tslot 30\n" + line);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(moveInstallRecords(root, {norn(30, 50)}, {}, ds, nullptr, {}, warnings));
+    EXPECT_EQ(warnings, std::vector<std::string>{"a001e.c16 in DS/Images was not put back: its backup copy " +
+                                                 outside.string() + " lies outside the install-record folder " +
+                                                 root.string() + ", and no copy was found at the same place inside it."});
+    EXPECT_FALSE(std::filesystem::exists(ds.images / "a001e.c16"));
+    EXPECT_NE(readBytes(manifestPath(root, 0, 50)).find(outside.string()), std::string::npos);
+}
+
 // Swaps, rings and chains of records, with one failure at every change and then a second one at
 // every change after it: each record stays readable under a key (or, after two failures, in the
 // file a warning names), and a record at a target key that is not moving is never written over.
