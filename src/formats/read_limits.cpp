@@ -11,7 +11,8 @@ bool isGenomeBlock(std::string_view type, std::string_view name) {
     if (type == "GENE") return true;
     if (type != "FILE") return false;
     const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && dot > 0 && equalsIgnoringAsciiCase(name.substr(dot + 1), "gen");
+    // As the readers' own filters judge a name (".gen" alone counts), so whatever they keep is capped.
+    return dot != std::string_view::npos && equalsIgnoringAsciiCase(name.substr(dot + 1), "gen");
 }
 
 bool isTagBlock(std::string_view type) {

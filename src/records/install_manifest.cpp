@@ -228,9 +228,10 @@ InstallManifest readManifest(const fs::Path& recordsRoot, Genus genus, std::uint
             g.targetGenus = static_cast<Genus>(tg);
             g.targetSlot = static_cast<std::uint8_t>(ts);
             m.mappings.push_back(g);
-        } else if (key == "file" && f.size() >= 4) {
+        } else if (key == "file") {
+            // A line too short to act on is still a line the install wrote: kept as it stands.
             InstalledFileRecord rec;
-            if (readFileLine(f, recordsRoot, resolvedRoot, rec))
+            if (f.size() >= 4 && readFileLine(f, recordsRoot, resolvedRoot, rec))
                 m.files.push_back(std::move(rec));
             else
                 m.keptFileLines.emplace_back(line);

@@ -192,6 +192,8 @@ TEST(PrayArchive, GenomeAndTagBlocksPastTheirCapsAreTooLargeToRead) {
         {"a genome FILE block", "FILE", "Big & \xe9.GEN", &overGenome, MaxGenomeSize + 1,
          "Big & \xc3\xa9.GEN is too large to read (5 MiB)"},
         {"a GENE block", "GENE", "moniker", &overGenome, MaxGenomeSize + 1, "moniker is too large to read (5 MiB)"},
+        {"a FILE block named only .gen", "FILE", ".gen", &overGenome, MaxGenomeSize + 1,
+         ".gen is too large to read (5 MiB)"},
         {"a genome at its cap", "FILE", "fits.gen", &atGenome, MaxGenomeSize, ""},
         {"a sprite of that size", "FILE", "a00x.c16", &overGenome, MaxGenomeSize + 1, ""},
         {"an EGGS block", "EGGS", "Egg", &overTags, MaxTagBlockSize + 1, "Egg is too large to read (9 MiB)"},

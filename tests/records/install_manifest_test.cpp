@@ -358,5 +358,17 @@ TEST(InstallManifest, SmallHelpers) {
     for (const auto& [text, value] : numbers) EXPECT_EQ(parseSmallDecimal(text), value) << text;
 }
 
+// A "file" line too short to act on is still kept, as it stands, when the record is written again.
+TEST(InstallManifest, AShortFileLineIsKeptThroughARewrite) {
+    TempDir dir;
+    const fs::Path root = dir / "records";
+    writeBytes(manifestPath(root, 0, 30), "Quorvane install manifest 1\nsource\tBl\xC3\xA5 & Co\nfile\tCatalogue\tx.catalogue\n");
+    const InstallManifest record = readManifest(root, 0, 30);
+    ASSERT_TRUE(record.loaded);
+    EXPECT_TRUE(record.files.empty());
+    ASSERT_TRUE(writeManifest(record, root, 0, 30));
+    EXPECT_NE(readBytes(manifestPath(root, 0, 30)).find("\nfile\tCatalogue\tx.catalogue\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv
