@@ -405,6 +405,7 @@ TEST(Settings, AFileNotReadWholeIsNeverSavedOver) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         writeBytes(dir / "config.ini.new", "a user's own file");
+        writeBytes(dir / "config.ini.qvn-part", "another file of the user's");
         if (c.bytes.empty())
             sfs::create_symlink(dir / "gone" / "config.ini", dir / "config.ini");
         else
@@ -434,6 +435,17 @@ TEST(Settings, AFileNotReadWholeIsNeverSavedOver) {
     EXPECT_EQ(s.dsDirectory, "/games/Jeux & Ærø");
     EXPECT_EQ(s.displayName(genus::Norn, 27), "Spotty & Ærø");
     EXPECT_TRUE(s.save());
+
+    // A key written twice loses nothing (the later value holds), so the file counts as read.
+    TempDir twice;
+    writeBytes(twice / "config.ini", "[Directories]\nDS=/games/old\nDS=/games/Jeux & Ærø\n" + names);
+    AppSettings t;
+    t.openConfig(twice / "config.ini");
+    t.load();
+    EXPECT_FALSE(t.readFailed()) << t.readProblem();
+    EXPECT_EQ(t.dsDirectory, "/games/Jeux & Ærø");
+    EXPECT_EQ(t.displayName(genus::Norn, 27), "Spotty & Ærø");
+    EXPECT_TRUE(t.save());
 }
 
 // A failed write keeps its reason until a write succeeds, and a run of failures is said once.
