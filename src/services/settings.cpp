@@ -62,7 +62,7 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
         // A key written twice loses nothing: the parser takes the later value and keeps both lines.
-        if (msg.Contains("was first found at line")) return;
+        if (msg.Contains("appears more than once in group") || msg.Contains("was first found at line")) return;
         if (level <= wxLOG_Warning && first_.empty()) first_ = toUtf8(msg);
     }
 
