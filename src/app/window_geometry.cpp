@@ -52,8 +52,9 @@ bool restoreWindowGeometry(AppSettings& settings, const wxString& name, wxWindow
     config->SetPath("/");
     if (!complete || width <= 0 || height <= 0) return false;
 
+    // -1 is a position here, not "keep the current one".
     window->SetSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
-                    wxSIZE_AUTO);
+                    wxSIZE_ALLOW_MINUS_ONE);
     if (dynamic_cast<wxTopLevelWindow*>(window)) {
         const wxRect now(window->GetPosition(), window->GetSize());
         std::vector<GridRect> areas;

@@ -261,6 +261,7 @@ TEST_F(MainWindowTest, CreaturesThreeFolders) {
         test::GameTree ds(base);
         const std::filesystem::path above = base / (std::string("Old & \xC3\x9C") + "ber");
         test::GameTree c3(above, "Creatures 3", false);
+        std::filesystem::create_directories(c3.root() / "My Worlds");
         if (c.dsOwnFirst) ds.appendConfig(auxiliaryEntry(1, ds));
         if (c.c3Entry) ds.appendConfig(auxiliaryEntry(c.c3Entry, c3, c.c3Name, "/"));
         const std::filesystem::path empty = base / "Empty C3", unreadable = base / "Broken C3";
@@ -321,6 +322,10 @@ TEST_F(MainWindowTest, CreaturesThreeFolders) {
                                                                        : std::filesystem::path();
         EXPECT_EQ(frame->m_c3Dirs.genetics, genetics);
         EXPECT_EQ(frame->m_c3Dirs.bodyData.empty(), genetics.empty());
+        // The saved worlds are those of the game the folders were taken from.
+        if (c.used == Used::C3) {
+            EXPECT_EQ(frame->m_c3Dirs.worlds, c3.root() / "My Worlds");
+        }
     }
 
     // The status bar names the game folder of the Creatures 3 entry, not its Genetics folder.

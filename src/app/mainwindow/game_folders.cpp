@@ -138,7 +138,11 @@ bool MainFrame::LoadGameDirectories() {
     }
     if (s.c3Directory.empty() || problem != SettingProblem::None) {
         const AuxiliaryGame aux = auxiliaryCreatures3(parsed, settingThere ? s.c3Directory : fs::Path());
-        if (aux.dirs) m_c3Dirs = *aux.dirs;
+        if (aux.dirs) {
+            m_c3Dirs = *aux.dirs;
+            // Its saved worlds lie in the game folder the entry names, not in the setting's folder.
+            DefaultWorldsFolder(m_c3Dirs, gameFolderOfGenetics(aux.dirs->genetics));
+        }
         if (problem != SettingProblem::None)
             wxMessageBox(settingProblemText(problem, s.c3Directory, c3Error, aux), "Configuration Warning",
                          wxOK | wxICON_WARNING);
