@@ -56,12 +56,13 @@ std::vector<Result> runInBatches(const std::vector<ScanInput>& inputs, const Tas
 // In order of folder, then file name (bytes compared), not in the order a folder lists them, so
 // that the results, and the warnings that follow them, read the same on every system.
 void addInputs(std::vector<ScanInput>& inputs, std::vector<fs::Path> paths, bool inDS) {
-    std::stable_sort(paths.begin(), paths.end(), [](const fs::Path& a, const fs::Path& b) {
-        const std::string af = a.parent_path().string(), bf = b.parent_path().string();
-        if (af != bf) return af < bf;
-        return a.filename().string() < b.filename().string();
-    });
-    for (fs::Path& path : paths) inputs.push_back({std::move(path), inDS});
+    // The keys are made once, not at every comparison.
+    std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> keys;
+    keys.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        keys.push_back({{paths[i].parent_path().string(), paths[i].filename().string()}, i});
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys) inputs.push_back({std::move(paths[key.second]), inDS});
 }
 
 }  // namespace

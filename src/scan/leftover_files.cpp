@@ -1,5 +1,6 @@
 #include "scan/leftover_files.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace qv {
 
 namespace {
 
-enum class Leftover { Removing, Part, Moving };
+enum class Leftover { Removing, Part, Moving, Undo };
 
 struct LeftoverName {
     Leftover kind;
@@ -19,7 +20,10 @@ struct LeftoverName {
 // The name with a temporary suffix of ours taken off: "<name><suffix>" or "<name><suffix>-<n>".
 bool parseLeftover(const std::string& name, LeftoverName& out) {
     static constexpr std::pair<std::string_view, Leftover> Suffixes[] = {
-        {".qvn-removing", Leftover::Removing}, {".qvn-part", Leftover::Part}, {".qvn-moving", Leftover::Moving}};
+        {".qvn-removing", Leftover::Removing},
+        {".qvn-part", Leftover::Part},
+        {".qvn-moving", Leftover::Moving},
+        {".qvn-undo", Leftover::Undo}};
     for (const auto& [suffix, kind] : Suffixes) {
         const std::size_t at = name.rfind(suffix);
         if (at == std::string::npos || at == 0) continue;
@@ -61,22 +65,35 @@ std::string leftoverText(const fs::Path& file, const LeftoverName& left, bool in
             return text + (originalThere ? both
                                          : " To put it back, rename it to " + original +
                                                ", then check that all of the breed's files name the same slot.");
+        case Leftover::Undo:
+            // The undo copies the original here before renaming it over the changed file; its own
+            // folder lies in the system's temporary folder and may be gone.
+            text += " was left by an undo that did not finish. It is the original of " + original +
+                    ", being put back, and may be the only copy of it.";
+            return text + (originalThere ? " If it is whole, rename it to " + original +
+                                               " in place of the changed file to put the original back."
+                                         : " If it is whole, rename it to " + original + " to put it back.");
     }
     return text;
 }
 
 void warnAbout(const fs::Path& folder, bool inRecords, std::set<fs::Path>& seen, std::vector<std::string>& warnings) {
     if (folder.empty() || !seen.insert(folder.lexically_normal()).second) return;
+    // By name, not in the order the folder lists them, so the warnings read the same everywhere.
+    std::vector<std::pair<std::string, LeftoverName>> found;
     forEachFileIn(
         folder,
         [&](const fs::DirEntry& entry) {
             LeftoverName left;
-            if (!parseLeftover(entry.name, left)) return;
-            std::error_code ec;
-            const bool there = fs::symlinkStatus(folder / left.original, ec).exists();
-            warnings.push_back(leftoverText(folder / entry.name, left, inRecords, there));
+            if (parseLeftover(entry.name, left)) found.emplace_back(entry.name, std::move(left));
         },
         nullptr);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, left] : found) {
+        std::error_code ec;
+        const bool there = fs::symlinkStatus(folder / left.original, ec).exists();
+        warnings.push_back(leftoverText(folder / name, left, inRecords, there));
+    }
 }
 
 void warnAboutGame(const GameDirectories& game, std::set<fs::Path>& seen, std::vector<std::string>& warnings) {

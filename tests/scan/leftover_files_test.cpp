@@ -28,6 +28,13 @@ struct Leftover {
 };
 
 const Leftover Leftovers[] = {
+    {"Genetics", "Bäume & Co.gen.qvn-undo", true,
+     " was left by an undo that did not finish. It is the original of Bäume & Co.gen, being put back, and may be the "
+     "only copy of it. If it is whole, rename it to Bäume & Co.gen in place of the changed file to put the original "
+     "back."},
+    {"Body Data", "a002e.att.qvn-undo-2", false,
+     " was left by an undo that did not finish. It is the original of a002e.att, being put back, and may be the only "
+     "copy of it. If it is whole, rename it to a002e.att to put it back."},
     {"Genetics", "mybreed.gen.qvn-removing", false,
      " was left by a delete that did not finish. It is mybreed.gen, set aside to be removed. To put it back, rename "
      "it to mybreed.gen."},
