@@ -60,7 +60,11 @@ PrayBlockEditResult editPrayBlocks(const fs::Path& path, const PrayBlockSelect& 
         std::fill(header.begin() + static_cast<std::ptrdiff_t>(type.size()), header.begin() + 4, 0);
         const bool compressed = (flags & PrayCompressedFlag) != 0;
         if (select && select(index, type)) {
-            if (storedSize > MaxPrayBlockSize || (!compressed && storedSize != size)) return result;
+            // Its kind's cap, on what it holds inflated as well as stored, as the archive reader checks it.
+            const auto* nameBytes = reinterpret_cast<const char*>(header.data() + 4);
+            const std::string name(nameBytes, std::find(nameBytes, nameBytes + PrayNameSize, '\0'));
+            const std::uint64_t cap = prayBlockCap(type, name);
+            if (storedSize > cap || size > cap || (!compressed && storedSize != size)) return result;
             // The data lies inside the file and within the block cap, so the buffer is bounded.
             Bytes stored(storedSize);
             if (!readExact(in, stored.data(), stored.size())) return result;

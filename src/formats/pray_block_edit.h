@@ -28,7 +28,7 @@ struct PrayBlockEditResult {
 // (already opened), the whole archive is written into it on the way: a changed block as
 // writePrayBlock stores it, every other block with its header and stored bytes as read, the type
 // field's bytes after its first zero cleared as writePrayBlock clears them. A block the archive
-// reader would refuse (an uncompressed one whose sizes differ, one past the block cap, one that
+// reader would refuse (an uncompressed one whose sizes differ, one past its kind's cap, one that
 // does not inflate) ends the walk. ec gets the file system's reason when a write failed.
 PrayBlockEditResult editPrayBlocks(const fs::Path& path, const PrayBlockSelect& select, const PrayBlockEdit& edit,
                                    fs::ReplacementFile* out, std::error_code& ec);
