@@ -78,6 +78,13 @@ std::string undoOutcomeText(std::size_t notBack) {
            " during the undo. Breed files may remain in both slots.";
 }
 
+// No breed file has moved yet when the genome step is undone: what is not back is a genome.
+std::string genomeUndoOutcomeText(std::size_t notBack) {
+    return " Could not restore " + std::to_string(notBack) + (notBack == 1 ? " file" : " files") +
+           " during the undo. " + (notBack == 1 ? "That genome still names" : "Those genomes still name") +
+           " the new slot.";
+}
+
 // With backups off, the undo folder holds the only copy of what could not be put back, and it
 // lies where a restart may empty it.
 std::string keptCopiesText(const UndoFolder& undo, const fs::Path& backupFolder) {
@@ -247,7 +254,8 @@ BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t so
         const std::size_t before = result.failures.size();
         undoGenomeUpdates(undo, genomes.modified, ds, c3, result);
         if (result.failures.size() > before)
-            result.message += undoOutcomeText(result.failures.size() - before) + keptCopiesText(undo, backupFolder);
+            result.message +=
+                genomeUndoOutcomeText(result.failures.size() - before) + keptCopiesText(undo, backupFolder);
         return result;
     }
 
