@@ -93,6 +93,26 @@ wxSize fittedSize(wxWindow* window) {
     return fitted;
 }
 
+// The height a scrolling control asked for before it was first shortened, kept on the control so
+// that every later fit starts from it again (a list shortened for an open pane grows back).
+struct AskedHeight : wxClientData {
+    explicit AskedHeight(int h) : height(h) {}
+    int height;
+};
+
+AskedHeight* askedHeightOf(wxWindow* w) {
+    return dynamic_cast<AskedHeight*>(static_cast<wxEvtHandler*>(w)->GetClientObject());
+}
+
+void restoreScrollers(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (const AskedHeight* asked = askedHeightOf(child))
+            child->SetMinSize(wxSize(child->GetMinSize().GetWidth(), asked->height));
+        restoreScrollers(child);
+    }
+}
+
 // Takes up to overflow pixels of height from the scrolling controls, in proportion to what each
 // can give above a floor that still shows a few lines; returns the pixels taken.
 int shortenScrollers(wxWindow* window, int overflow) {
@@ -109,6 +129,7 @@ int shortenScrollers(wxWindow* window, int overflow) {
         const int give = std::max(0, min.GetHeight() - Floor);
         const int cut = std::min(give, (wanted * give + spare - 1) / spare);
         if (cut <= 0) continue;
+        if (!askedHeightOf(w)) static_cast<wxEvtHandler*>(w)->SetClientObject(new AskedHeight(min.GetHeight()));
         w->SetMinSize(wxSize(min.GetWidth(), min.GetHeight() - cut));
         taken += cut;
     }
@@ -146,6 +167,7 @@ void KeepOnScreen(wxWindow* window) {
 void FitToContents(wxWindow* window, const wxSize& atLeast) {
     if (!window || !window->GetSizer()) return;
     closePaneTabStops(window);
+    restoreScrollers(window);
     showWholeScrolledAreas(window);
     wxSize fitted = fittedSize(window);
     const wxRect area = window->IsTopLevel() ? WorkAreaOf(window) : wxRect();

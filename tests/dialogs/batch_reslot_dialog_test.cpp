@@ -547,6 +547,7 @@ TEST_F(BatchReslotTest, FitsASmallScreenWithItsFileListOpen) {
     std::vector<std::string> problems{"(not shown)"};
     wxWindow* focused = nullptr;
     wxWindow* target = nullptr;
+    bool listBack = false;
     DialogRecorder::instance().onDialog = [&](wxDialog* d) {
         auto* dialog = dynamic_cast<BatchReslotDialog*>(d);
         if (!dialog) return wxID_CANCEL;
@@ -555,8 +556,12 @@ TEST_F(BatchReslotTest, FitsASmallScreenWithItsFileListOpen) {
         test::waitFor([&] { return wxWindow::FindFocus() == dialog->m_targetChoice; });
         focused = wxWindow::FindFocus();
         target = dialog->m_targetChoice;
+        const int listHeight = dialog->m_breedList->GetMinSize().GetHeight();
         test::setCollapsed(dialog->m_filesPane, false);
         problems = test::controlsOffScreen(dialog);
+        // Closing the file list again gives the breed list back the height it had before.
+        test::setCollapsed(dialog->m_filesPane, true);
+        listBack = dialog->m_breedList->GetMinSize().GetHeight() == listHeight;
         dialog->Hide();
         return wxID_CANCEL;
     };
@@ -564,6 +569,7 @@ TEST_F(BatchReslotTest, FitsASmallScreenWithItsFileListOpen) {
     for (int slot = 100; slot < 112; ++slot) slots.push_back(slot);
     frame->DoBatchReslot(genus::Norn, slots);
     EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_TRUE(listBack);
     EXPECT_EQ(focused, target);  // the first thing to choose
 }
 
