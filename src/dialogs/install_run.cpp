@@ -124,13 +124,11 @@ void InstallDialog::OnInstall(wxCommandEvent&) {
     }
     const bool copyCreatures =
         m_copyCreaturesCheck && m_copyCreaturesCheck->GetValue() && !ds.exportedCreatures.empty();
+    // A ZIP or a folder was prepared when the dialog opened.
     const InstallResult result =
         m_isPray ? BreedInstaller::installFromPray(m_sourcePath, ds, c3, backup, grid, mappings, {}, copyCreatures)
-        : m_preparedSource
-            ? BreedInstaller::installFromPrepared(*m_preparedSource, m_isZip, ds, c3, backup, grid, mappings, {},
-                                                  m_package.variantGroups, m_sourcePath, copyCreatures)
-            : BreedInstaller::installFromDirectory(m_workFolder, ds, c3, backup, grid, mappings, {},
-                                                   m_package.variantGroups, m_sourcePath, copyCreatures);
+                 : BreedInstaller::installFromPrepared(*m_preparedSource, m_isZip, ds, c3, backup, grid, mappings, {},
+                                                       m_package.variantGroups, m_sourcePath, copyCreatures);
     ReportFullInstall(result);
 }
 
