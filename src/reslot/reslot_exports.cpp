@@ -56,8 +56,10 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
         std::string extension = lowerExtensionOf(name);
         if (extension != ".creature" && extension != ".exp") continue;
         fs::Path file = folder / name;
-        // The verdict on the archive reads every block but keeps none: an export may be large.
-        const PrayReadResult read = readPrayFile(file, [](std::string_view, std::string_view) { return false; });
+        // The verdict on the archive reads every block but keeps only the creature's own data, which
+        // the archive's cap on genomes and tag blocks bounds: an export may be large.
+        const PrayReadResult read =
+            readPrayFile(file, [](std::string_view type, std::string_view) { return isCreatureRemapType(type); });
         if (!read.ok) {
             warnings.push_back(name + " could not be read (" +
                                (read.error.empty() ? std::string("not a readable export") : read.error) +
@@ -72,18 +74,18 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             warnings.push_back(name + " contains " + describeUnreadableBlocks(read) + ". The file was left unchanged.");
             continue;
         }
-        // One block at a time: first learn which blocks change, then, after the backups, write the
-        // archive anew with only those decoded again and every other block copied through.
+        // Which blocks change, learnt from the blocks just read (in file order, none skipped); after
+        // the backups the archive is written anew with only those decoded again and every other
+        // block copied through.
         const PrayBlockEdit remap = [&moving](PrayBlock& block) { return remapCreatureBlock(block, moving); };
-        std::error_code ec;
-        const PrayBlockEditResult found = editPrayBlocks(
-            file, [](std::size_t, std::string_view type) { return isCreatureRemapType(type); }, remap, nullptr, ec);
-        if (!found.ok) {
-            warnings.push_back(name + " could not be read (Failed to read file: " + file.string() +
-                               ") and was not updated.");
-            continue;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < read.blocks.size(); ++i) {
+            if (!isCreatureRemapType(read.blocks[i].type)) continue;
+            PrayBlock copy = read.blocks[i];
+            if (remap(copy)) changed.push_back(i);
         }
-        if (found.changed.empty()) continue;
+        if (changed.empty()) continue;
+        std::error_code ec;
         if (!backupFolder.empty() && !backUpInto(file, backupFolder / folderKey, backups, ec)) {
             warnings.push_back(name + " was not updated because a backup could not be created (" + ec.message() + ").");
             continue;
@@ -93,8 +95,8 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
             warnings.push_back(name + " was not updated because a backup could not be created (" + reason + ").");
             continue;
         }
-        const PrayBlockSelect changedBlocks = [&found](std::size_t index, std::string_view) {
-            return std::binary_search(found.changed.begin(), found.changed.end(), index);
+        const PrayBlockSelect changedBlocks = [&changed](std::size_t index, std::string_view) {
+            return std::binary_search(changed.begin(), changed.end(), index);
         };
         fs::ReplacementFile replacement(file);
         std::error_code writeEc;
