@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/install_analysis.h"
+#include "install/package_source_analysis.h"
 #include "formats/breed_file_name.h"
 #include "formats/exported_creature_scan.h"
 #include "formats/pray.h"

@@ -21,7 +21,7 @@
 #include "formats/pray.h"
 #include "ratio.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "scan/breed_scanner.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"

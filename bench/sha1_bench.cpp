@@ -8,7 +8,7 @@
 #include <random>
 
 #include "ratio.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

@@ -9,6 +9,6 @@ clang++-14 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-r
   -I"$root/src" "$root/fuzz/archive_fuzz.cpp" \
   "$root"/src/base/*.cpp \
   "$root"/src/formats/{genome,pray,pray_tags,archive_remap,name_helpers,remap_file_name,wildcard}.cpp \
-  "$root"/src/formats/{breed_file_name,breed_file_set}.cpp "$root"/src/records/file_rename_table.cpp \
+  "$root"/src/formats/{breed_file_name,breed_file_set}.cpp "$root"/src/formats/file_rename_table.cpp \
   -lz -o "$out/archive_fuzz"
 echo "built $out/archive_fuzz"

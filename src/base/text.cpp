@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <set>
 
 namespace qv {
 
@@ -46,6 +47,11 @@ std::string currentExceptionText() {
     } catch (...) {
         return "unknown error";
     }
+}
+
+void RemoveDuplicateNames(std::vector<std::string>& names) {
+    std::set<std::string> seen;
+    std::erase_if(names, [&](const std::string& n) { return !seen.insert(toLowerAscii(n)).second; });
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -19,6 +20,9 @@ bool startsWithIgnoringAsciiCase(std::string_view s, std::string_view prefix);
 // and free of "/", "\" and NUL. Names taken from archives, manifests and tags must pass this
 // before they reach a path.
 bool isPlainFileName(std::string_view name);
+
+// Removes every name equal to an earlier one ignoring ASCII case; keeps the order.
+void RemoveDuplicateNames(std::vector<std::string>& names);
 
 // Inside a catch block: the text of the exception being handled, "not enough memory" for std::bad_alloc.
 std::string currentExceptionText();

@@ -4,7 +4,7 @@
 
 #include "formats/breed_file_name.h"
 #include "plan/linked_slots.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "records/folder_keys.h"
 
 namespace qv {

@@ -24,7 +24,7 @@
 #include "formats/exported_creature_scan.h"
 #include "formats/name_helpers.h"
 #include "formats/saved_world_scan.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "reslot/breed_reslotter.h"
 #include "scan/breed_scanner.h"
 #include "services/settings.h"

@@ -140,16 +140,6 @@ void WrapLabel(wxStaticText* control, int width) {
     control->Wrap(width);
 }
 
-void SetLabelWithTooltip(wxWindow* window, const wxString& label, const wxString& fullText) {
-    if (!window) return;
-    window->SetLabel(label);
-    wxString tip;
-    // A tooltip shows its text as it is, so a label's escaped "&&" is shown as one "&".
-    if (window->GetBestSize().GetWidth() > window->GetMinWidth())
-        tip = fullText.empty() ? wxControl::RemoveMnemonics(label) : fullText;
-    window->SetToolTip(tip);
-}
-
 wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries) {
     if (entries.empty()) return "No files affected.";
 

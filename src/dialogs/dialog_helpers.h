@@ -55,10 +55,6 @@ wxString WrapTextToWidth(wxDC& dc, const wxString& text, int maxWidth);
 // Breaks the words of the label wider than width (paths, file names), then wraps it at blanks.
 void WrapLabel(wxStaticText* control, int width);
 
-// Sets the label; the tooltip shows fullText (or the label) only while the control is narrower
-// than its text.
-void SetLabelWithTooltip(wxWindow* window, const wxString& label, const wxString& fullText);
-
 // The entries grouped under "[heading]" lines, headings in byte order, groups split by an empty
 // line; "No files affected." for none.
 wxString FormatAffectedFiles(const std::vector<ReslotPlanEntry>& entries);

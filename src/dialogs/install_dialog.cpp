@@ -11,10 +11,11 @@
 #include <wx/textctrl.h>
 
 #include "app/fit_to_contents.h"
+#include "app/label_tooltip.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"
-#include "dialogs/install_analysis.h"
+#include "install/package_source_analysis.h"
 #include "dialogs/install_texts.h"
 #include "dialogs/install_wx.h"
 #include "services/settings.h"

@@ -7,6 +7,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+#include "app/label_tooltip.h"
 #include "app/mainwindow/main_frame.h"
 #include "app/text_colours.h"
 #include "dialogs/dialog_helpers.h"

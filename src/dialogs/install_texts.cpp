@@ -58,11 +58,6 @@ std::string FormatUnpackFailures(const std::vector<std::string>& failures) {
     return text;
 }
 
-void RemoveDuplicateNames(std::vector<std::string>& names) {
-    std::set<std::string> seen;
-    std::erase_if(names, [&](const std::string& n) { return !seen.insert(toLowerAscii(n)).second; });
-}
-
 bool namesRequiredBreedFile(const std::string& failureText) {
     static const char* const kExtensions[] = {".gen",   ".gno",    ".c16",      ".s16", ".att",
                                               ".agent", ".agents", ".creature", ".exp", ".blk"};

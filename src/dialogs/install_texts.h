@@ -29,8 +29,6 @@ std::string FormatGroupedNames(const std::vector<std::pair<std::string, std::str
 // The count line, the first five failures and how many more there are; empty for none.
 std::string FormatUnpackFailures(const std::vector<std::string>& failures);
 
-// Removes every name equal to an earlier one ignoring ASCII case; keeps the order.
-void RemoveDuplicateNames(std::vector<std::string>& names);
 
 // A failure text names a breed file when one of the breed extensions ends the text or is
 // followed by a blank (the reason follows the name).

@@ -9,7 +9,7 @@
 #include "formats/remap_file_name.h"
 #include "plan/linked_slots.h"
 #include "plan/slot_mappings.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "reslot/reslot_appearance.h"
 #include "reslot/reslot_genomes.h"
 #include "reslot/reslot_regions.h"

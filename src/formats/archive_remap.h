@@ -10,7 +10,7 @@
 
 #include "formats/genus.h"
 #include "formats/pray.h"
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 #include "formats/genome.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 namespace qv {
 

@@ -27,7 +27,7 @@
 #include "plan/package_regions.h"
 #include "plan/slot_mappings.h"
 #include "records/install_records.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 #include "records/undo_folder.h"
 #include "services/settings.h"
 

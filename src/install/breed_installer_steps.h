@@ -15,7 +15,7 @@
 #include "install/install_result.h"
 #include "install/install_writer.h"
 #include "records/backup_policy.h"
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 #include "scan/slot_grid.h"
 
 namespace qv::install_steps {

@@ -4,7 +4,7 @@
 
 #include "records/install_manifest.h"
 #include "records/install_records.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "records/undo_folder.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 #include "base/progress.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 
 namespace qv {
 

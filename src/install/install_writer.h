@@ -13,7 +13,7 @@
 #include "base/progress.h"
 #include "formats/bytes.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include "base/text.h"
 #include "formats/name_helpers.h"
 #include "records/install_manifest.h"
-#include "records/package_files.h"
-#include "records/sha1.h"
+#include "formats/package_files.h"
+#include "base/sha1.h"
 
 namespace qv {
 

@@ -18,7 +18,7 @@
 #include "install/install_result.h"
 #include "install/install_writer.h"
 #include "plan/variant_order.h"
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 #include "scan/slot_grid.h"
 
 namespace qv {

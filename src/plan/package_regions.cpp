@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "formats/breed_file_set.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
 #include "plan/variant_order.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 namespace qv {
 

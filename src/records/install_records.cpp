@@ -9,7 +9,7 @@
 #include "formats/name_helpers.h"
 #include "formats/stock_breeds.h"
 #include "records/folder_keys.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 
 namespace qv {
 

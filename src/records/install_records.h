@@ -14,7 +14,7 @@
 #include "base/fs.h"
 #include "formats/genus.h"
 #include "formats/machine_config.h"
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 #include "records/install_manifest.h"
 
 namespace qv {

@@ -14,7 +14,6 @@
 #include "base/progress.h"
 #include "formats/machine_config.h"
 #include "records/backup_policy.h"
-#include "scan/slot_grid.h"
 
 namespace qv {
 
@@ -52,13 +51,6 @@ std::string onlyCopiesInTempText(const fs::Path& folder);
 // copy is kept, and the undo folder stays.
 void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, const fs::Path& target,
                         const std::string& label);
-
-// Copies every file of one breed (its genomes with their companions, its sprites, body data and
-// overlays, its agent archives) into subfolders of backupFolder named by folder key, appending
-// each copy's path. policy.folder is the records root. True when everything was copied or
-// backupFolder is empty; false at the first file-system error, earlier copies staying.
-bool backUpBreedFiles(const BreedInfo& breed, const GameDirectories& ds, const GameDirectories* c3,
-                      const fs::Path& backupFolder, std::vector<fs::Path>& backupList, const BackupPolicy& policy);
 
 // Copies each existing file, with its ".gno" companion, into backupFolder/subfolder, appending
 // each copy's path to backupList. True when every copy was made or backupFolder is empty.

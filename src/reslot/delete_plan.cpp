@@ -7,11 +7,11 @@
 #include "formats/genome.h"
 #include "formats/name_helpers.h"
 #include "formats/pray.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "records/folder_keys.h"
 #include "records/install_records.h"
 #include "records/operation_result.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "reslot/delete_staging.h"
 
 namespace qv {

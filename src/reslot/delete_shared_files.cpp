@@ -2,11 +2,11 @@
 
 #include "base/text.h"
 #include "formats/breed_file_name.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "records/folder_keys.h"
 #include "records/free_name.h"
 #include "records/install_records.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 
 namespace qv {
 

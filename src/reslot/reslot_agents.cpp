@@ -8,7 +8,7 @@
 #include "formats/archive_remap.h"
 #include "formats/pray.h"
 #include "formats/remap_file_name.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 
 namespace qv {
 

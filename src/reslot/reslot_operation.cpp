@@ -9,6 +9,7 @@
 #include "records/folder_keys.h"
 #include "records/reslot_rollback.h"
 #include "records/undo_folder.h"
+#include "reslot/breed_backup.h"
 #include "reslot/breed_reslotter.h"
 #include "reslot/reslot_agents.h"
 #include "reslot/reslot_appearance.h"

@@ -8,7 +8,7 @@
 #include "records/folder_keys.h"
 #include "records/free_name.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "formats/pray.h"
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 #include "records/operation_result.h"
 
 namespace qv {

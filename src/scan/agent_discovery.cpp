@@ -10,7 +10,7 @@
 #include "formats/pray.h"
 #include "formats/stock_breeds.h"
 #include "formats/wildcard.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 #include "scan/breed_scanner.h"
 #include "scan/genome_discovery.h"
 #include "scan/slot_scores.h"

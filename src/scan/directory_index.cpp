@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "scan/breed_scanner.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "formats/stock_breeds.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 #include "scan/breed_scanner.h"
 
 namespace qv {

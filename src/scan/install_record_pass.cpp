@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "services/settings.h"
 
 namespace qv {

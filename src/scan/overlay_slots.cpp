@@ -9,7 +9,7 @@
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
 #include "formats/stock_breeds.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 namespace qv {
 

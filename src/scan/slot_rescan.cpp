@@ -8,7 +8,7 @@
 #include "formats/stock_breeds.h"
 #include "records/install_manifest.h"
 #include "records/install_records.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 #include "scan/breed_scanner.h"
 #include "scan/genome_discovery.h"
 #include "scan/install_record_pass.h"

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
+#include "app/label_tooltip.h"
 #include "dialogs/dialog_helpers.h"
 #include "gui_test_main.h"
 

@@ -30,12 +30,6 @@ TEST(InstallTexts, UnpackFailures) {
               "6 files could not be unpacked:\n  - 1\n  - 2\n  - 3\n  - 4\n  - 5\n  ...and 1 more\n");
 }
 
-TEST(InstallTexts, RemoveDuplicateNamesIgnoresCaseAndKeepsTheFirst) {
-    Names names{"My.gen", "other.gen", "MY.GEN", "Other.Gen", "third.gen"};
-    RemoveDuplicateNames(names);
-    EXPECT_EQ(names, (Names{"My.gen", "other.gen", "third.gen"}));
-}
-
 TEST(InstallTexts, RequiredBreedFilesAmongUnpackFailures) {
     const std::pair<const char*, bool> cases[] = {
         {"a00x.c16 (could not be written)", true},

@@ -9,7 +9,7 @@
 #include "../records/rollback_support.h"
 #include "records/install_manifest.h"
 #include "formats/bytes.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "install_support.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/temp_dir.h"
 
 namespace qv {

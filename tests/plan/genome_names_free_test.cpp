@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/genome_builder.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "formats/name_helpers.h"
 #include "plan/genome_names_free.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/temp_dir.h"

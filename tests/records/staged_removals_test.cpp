@@ -4,6 +4,7 @@
 
 #include "records/operation_result.h"
 #include "records/undo_folder.h"
+#include "reslot/breed_backup.h"
 #include "rollback_support.h"
 #include "support/temp_dir.h"
 

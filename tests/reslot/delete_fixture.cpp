@@ -1,6 +1,6 @@
 #include "reslot/delete_fixture.h"
 
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"

@@ -6,7 +6,7 @@
 #include "reslot/delete_records.h"
 #include "reslot/delete_staging.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "records/staged_removals.h"
 #include "reslot/delete_fixture.h"
 #include "support/genome_builder.h"

@@ -5,7 +5,7 @@
 
 #include "formats/pray.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "reslot/reslot_exports.h"
 #include "reslot/reslot_files.h"
 #include "reslot/reslot_genomes.h"

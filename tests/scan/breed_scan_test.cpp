@@ -7,7 +7,7 @@
 #include "formats/saved_world_scan.h"
 #include "formats/stock_breeds.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "scan/breed_scanner.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"

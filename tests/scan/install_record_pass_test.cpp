@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/temp_dir.h"
 
 namespace qv {

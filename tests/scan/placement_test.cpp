@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/stock_breeds.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/genome_builder.h"
 #include "support/temp_dir.h"
 

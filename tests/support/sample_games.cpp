@@ -5,7 +5,7 @@
 
 #include "formats/breed_file_name.h"
 #include "records/install_manifest.h"
-#include "records/sha1.h"
+#include "base/sha1.h"
 #include "support/game_tree.h"
 #include "support/genome_builder.h"
 #include "support/pray_builder.h"

@@ -11,12 +11,12 @@
 #include "app/grid/slot_grid_panel.h"
 #include "app/mainwindow/details_texts.h"
 #include "app/mainwindow/holder_panel.h"
+#include "app/label_tooltip.h"
 #include "app/mainwindow/main_frame.h"
-#include "services/settings.h"
-#include "services/text_paths.h"
 #include "app/settings_save.h"
 #include "app/slot_files_report.h"
-#include "dialogs/dialog_helpers.h"
+#include "services/settings.h"
+#include "services/text_paths.h"
 
 namespace qv {
 

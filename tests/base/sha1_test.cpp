@@ -1,4 +1,4 @@
-#include "records/sha1.h"
+#include "base/sha1.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 
 #include <gtest/gtest.h>
 
 #include "records/install_manifest.h"
-#include "rollback_support.h"
+#include "../records/rollback_support.h"
 #include "support/temp_dir.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "dialogs/install_analysis.h"
+#include "install/package_source_analysis.h"
 
 #include <set>
 #include <system_error>
@@ -6,7 +6,6 @@
 #include "services/text_paths.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "dialogs/install_texts.h"
 #include "formats/breed_file_name.h"
 #include "formats/breed_file_set.h"
 #include "formats/genome.h"
@@ -17,7 +16,7 @@
 #include "plan/variant_order.h"
 #include "plan/package_regions.h"
 #include "plan/package_warnings.h"
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "records/file_rename_table.h"
+#include "formats/file_rename_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/package_files.h"
+#include "formats/package_files.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dialogs/install_analysis.h"
+#include "install/package_source_analysis.h"
 
 #include <gtest/gtest.h>
 

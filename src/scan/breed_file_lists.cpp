@@ -1,4 +1,4 @@
-#include "records/breed_file_lists.h"
+#include "scan/breed_file_lists.h"
 
 #include "base/text.h"
 #include "records/folder_keys.h"
