@@ -26,6 +26,10 @@ bool isAgentExtension(std::string_view lowerExtension) {
     return lowerExtension == ".agent" || lowerExtension == ".agents";
 }
 
+bool isInstallableFileExtension(std::string_view lowerExtension) {
+    return lowerExtension == ".zip" || isAgentExtension(lowerExtension);
+}
+
 bool hasBodyPartFiles(const BreedFileSet& set) {
     // Bits are ordered by part letter, so the parts a-q are the low positions.
     for (std::size_t bit = 0; bit < spriteBit('r' - 'a', 0, 0, 0); ++bit)
@@ -94,12 +98,14 @@ std::vector<std::string> defaultGenomeNames(const std::vector<std::string>& name
     return out;
 }
 
-fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name) {
+fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name, CaseMatch match) {
     // An empty folder is one that is not set; folder / name would then look in the working directory.
     if (folder.empty() || !isPlainFileName(name)) return {};
     std::error_code ec;
-    fs::Path direct = folder / fs::Path(std::string(name));
-    if (fs::status(direct, ec).exists()) return direct;
+    if (match == CaseMatch::ExactFirst) {
+        fs::Path direct = folder / fs::Path(std::string(name));
+        if (fs::status(direct, ec).exists()) return direct;
+    }
     const std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
     if (ec) return {};
     const std::string wanted = toLowerAscii(name);

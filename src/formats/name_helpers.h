@@ -23,6 +23,8 @@ std::string fileStem(std::string_view name);
 std::string lowerExtension(std::string_view name);
 // Exactly ".agent" or ".agents" (pass the output of lowerExtension).
 bool isAgentExtension(std::string_view lowerExtension);
+// ".zip", ".agent" or ".agents": a file the install commands open (pass lowerExtension's output).
+bool isInstallableFileExtension(std::string_view lowerExtension);
 
 // The set holds a sprite or body-data file of one of the body parts a-q; overlays do not count.
 bool hasBodyPartFiles(const BreedFileSet& set);
@@ -54,9 +56,14 @@ std::string numberedGenomeStem(Genus genus, std::uint8_t slot, unsigned n);
 std::string defaultGenomeName(std::string_view name, Genus genus, std::uint8_t slot);
 std::vector<std::string> defaultGenomeNames(const std::vector<std::string>& names, Genus genus, std::uint8_t slot);
 
-// folder / name when it exists, else the first entry of the folder equal to the name ignoring
-// ASCII case, else an empty path: also on a listing error, for an empty folder path (not set),
-// and for a name that is not a plain file name (it could only point outside the folder).
-fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name);
+// Which entry wins when several names of a folder differ only in case.
+enum class CaseMatch {
+    ExactFirst,   // folder / name itself when it exists, else the first listed match
+    FirstListed,  // the first listed match, the exact name no better than another
+};
+// The first entry of the folder equal to the name ignoring ASCII case (see CaseMatch), as
+// folder / entry; an empty path when there is none: also on a listing error, for an empty folder
+// path (not set), and for a name that is not a plain file name (it could only point outside).
+fs::Path findFileAnyCase(const fs::Path& folder, std::string_view name, CaseMatch match = CaseMatch::ExactFirst);
 
 }  // namespace qv

@@ -44,20 +44,20 @@ fs::Path relativeResolved(const fs::Path& p, const fs::Path& root) {
 
 }  // namespace
 
-bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit, std::string& error) {
+bool forEachRegularFileName(const fs::Path& folder, const std::function<void(const std::string& name)>& visit,
+                            std::string& error) {
     std::error_code ec;
     const bool complete = fs::forEachEntry(
         folder,
         [&](const fs::DirEntry& entry) {
-            const fs::Path path = folder / entry.name;
             bool regular = entry.type == fs::FileType::regular;
             if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
                 entry.type == fs::FileType::none) {
                 std::error_code statusError;
-                const fs::Status s = fs::status(path, statusError);
+                const fs::Status s = fs::status(folder / entry.name, statusError);
                 regular = !statusError && s.isRegular();
             }
-            if (regular) visit(path);
+            if (regular) visit(entry.name);
             return true;
         },
         ec);

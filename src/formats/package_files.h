@@ -16,10 +16,12 @@
 
 namespace qv {
 
-// Calls visit(full path) for each regular file directly in folder (links to regular files
-// included), in listing order. False with the system's message when the folder cannot be listed
-// or the listing breaks off; what was visited by then stays visited.
-bool forEachRegularFile(const fs::Path& folder, const std::function<void(const fs::Path&)>& visit, std::string& error);
+// Calls visit(bare name) for each regular file directly in folder (links to regular files
+// included), in listing order. The listing's own entry type spares a status call per file.
+// False with the system's message when the folder cannot be listed or the listing breaks off;
+// what was visited by then stays visited.
+bool forEachRegularFileName(const fs::Path& folder, const std::function<void(const std::string& name)>& visit,
+                            std::string& error);
 
 // The files of a package folder that an install takes, each list in path order: regular files, and
 // links that lead to a regular file inside the package. Links to folders are not entered.

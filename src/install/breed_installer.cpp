@@ -37,8 +37,9 @@ namespace {
 
 using namespace install_steps;
 
-BreedInfo primaryRecord(const InstalledFiles& collector, const std::vector<GenusSlotMapping>& mappings,
-                        std::string name) {
+// The grid cell of the primary slot as the install leaves it.
+BreedInfo primaryCell(const InstalledFiles& collector, const std::vector<GenusSlotMapping>& mappings,
+                      std::string name) {
     BreedInfo breed;
     breed.genus = mappings.front().targetGenus;
     breed.slot = mappings.front().targetSlot;
@@ -64,8 +65,9 @@ BreedInfo primaryRecord(const InstalledFiles& collector, const std::vector<Genus
     return breed;
 }
 
-BreedInfo linkedRecord(const BreedInfo& primary, const InstalledFiles& collector,
-                       const std::vector<GenusSlotMapping>& mappings, std::size_t index) {
+// The grid cell of the linked slot mappings[index], which points back to the primary.
+BreedInfo linkedCell(const BreedInfo& primary, const InstalledFiles& collector,
+                     const std::vector<GenusSlotMapping>& mappings, std::size_t index) {
     const SlotKey target = mappings[index].target();
     BreedInfo breed;
     breed.genus = target.first;
@@ -91,7 +93,7 @@ void finishInstall(InstallResult& result, SlotGrid& grid, const BreedInfo& prima
     storeBreedName(primary.genus, primary.slot, primary.name);
     mergeInstalledBreed(grid, primary.genus, primary.slot, BreedInfo(primary));
     for (std::size_t i = 1; i < mappings.size(); ++i) {
-        const BreedInfo linked = linkedRecord(primary, collector, mappings, i);
+        const BreedInfo linked = linkedCell(primary, collector, mappings, i);
         mergeInstalledBreed(grid, linked.genus, linked.slot, linked);
     }
     report(progress, "Complete", 3);
@@ -210,7 +212,7 @@ struct FolderPlacement {
     }
 
     void looseFile(const fs::Path& file) {
-        const std::string name = lastComponent(file);
+        const std::string name = lastPathComponent(file);
         const std::string lower = toLowerAscii(name);
         if (!containsNoCase(selection, name, relativeFolderOf(file, root))) return;
         if (lastFourAre(lower, ".gen")) {
@@ -228,7 +230,7 @@ struct FolderPlacement {
     }
 
     void agentFile(const fs::Path& file) {
-        const std::string agentName = lastComponent(file);
+        const std::string agentName = lastPathComponent(file);
         PrayReadResult read = readPrayFile(file);
         if (!read.ok) {
             result.warnings.push_back(agentName + " could not be read (" +
@@ -272,7 +274,7 @@ bool refuseTooLarge(InstallResult& result, const PackageFolderFiles& files, cons
                     const fs::Path& root) {
     std::string text;
     for (const fs::Path& file : files.loose) {
-        const std::string name = lastComponent(file);
+        const std::string name = lastPathComponent(file);
         if (!lastFourAre(toLowerAscii(name), ".gen") || !containsNoCase(selection, name, relativeFolderOf(file, root)))
             continue;
         std::error_code ec;
@@ -284,7 +286,7 @@ bool refuseTooLarge(InstallResult& result, const PackageFolderFiles& files, cons
     }
     for (std::size_t i = 0; text.empty() && i < files.agents.size(); ++i)
         if (std::string reason = prayTooLargeText(files.agents[i]); !reason.empty())
-            text = agentTooLargeText(lastComponent(files.agents[i]), reason);
+            text = agentTooLargeText(lastPathComponent(files.agents[i]), reason);
     if (text.empty()) return false;
     result.message = text + ". Nothing was installed.";
     return true;
@@ -294,10 +296,10 @@ bool refuseTooLarge(InstallResult& result, const PackageFolderFiles& files, cons
 bool refuseSameAgentNames(InstallResult& result, const std::vector<fs::Path>& agents, const fs::Path& root) {
     std::map<std::string, const fs::Path*> byName;
     for (const fs::Path& agent : agents) {
-        const auto [known, added] = byName.emplace(toLowerAscii(lastComponent(agent)), &agent);
+        const auto [known, added] = byName.emplace(toLowerAscii(lastPathComponent(agent)), &agent);
         if (added) continue;
         result.message = "Two agent files in this package would both be saved in My Agents as '" +
-                         lastComponent(agent) + "': " + known->second->lexically_relative(root).string() + " and " +
+                         lastPathComponent(agent) + "': " + known->second->lexically_relative(root).string() + " and " +
                          agent.lexically_relative(root).string() + ". Remove one of them and install again.";
         return true;
     }
@@ -391,7 +393,13 @@ struct InstallRun {
     std::optional<InstallWriter> writer;
     bool committed = false;
 
-    InstallWriter& openWriter(const fs::Path& backupFolder) { return writer.emplace(backupFolder, result.failures); }
+    // The backup folder, and the writer that from here on records every change for the rollback;
+    // null, with the result's message, when the backup folder cannot be made.
+    InstallWriter* openWriter(const BackupPolicy& backup) {
+        fs::Path backupFolder;
+        if (!makeBackupDestination(backup, backupFolder, result.message)) return nullptr;
+        return &writer.emplace(backupFolder, result.failures);
+    }
 
     // Called from a catch block: the install's failure result, after its undo.
     InstallResult failed(const std::string& sourceName, const BackupPolicy& backup, const fs::Path& sourcePath,
@@ -411,7 +419,8 @@ struct InstallRun {
         }
         try {
             result.failures.push_back({sourceName, "", reason});
-            commitInstall(result, *writer, sourceName, backup, sourcePath, mappings);
+            // With a failure listed this always rolls back; its message is taken up below.
+            static_cast<void>(commitOrRollBackInstall(result, *writer, sourceName, backup, sourcePath, mappings));
             result.message = "The install stopped (" + reason + "). " + result.message;
         } catch (...) {
             // The temporary copies may be all that is left of the files this install replaced: keep
@@ -433,9 +442,7 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
                                 const std::vector<GenusSlotMapping>& mappings, const ProgressCallback& progress,
                                 bool installCreatures) {
     InstallResult& result = run.result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
-        refuseUnreadableRecord(result, backup, mappings))
-        return result;
+    if (refuseToStart(result, backup, mappings)) return result;
 
     report(progress, "Parsing PRAY file...", 0);
     PrayReadResult read = readPrayFile(source);
@@ -443,7 +450,7 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
         result.message = "Failed to parse PRAY file: " + read.error;
         return result;
     }
-    const std::string sourceName = lastComponent(source);
+    const std::string sourceName = lastPathComponent(source);
     if (read.truncated)
         result.warnings.push_back(sourceName + " is damaged (" + read.error +
                                   "). Only the readable portion was installed.");
@@ -451,17 +458,16 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
         result.warnings.push_back(sourceName + " contains " + describeUnreadableBlocks(read) +
                                   ". The install skipped the affected data.");
 
-    std::vector<GenusSlotMapping> working;
-    if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
-    const MyAgentsConflict conflict = checkMyAgentsConflict(source, ds, grid, mappings, backup);
-    if (!applyConflict(result, conflict)) return result;
-    FileRenameTable plan;
-    if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
+    PrayInstallPlan planned;
+    if (!planPrayInstall(result, read.blocks, source, ds, c3, grid, mappings, backup, planned)) return result;
+    const std::vector<GenusSlotMapping>& working = planned.working;
+    const MyAgentsConflict& conflict = planned.conflict;
+    const FileRenameTable& plan = planned.names;
 
     report(progress, "Installing files...", 1);
-    fs::Path backupFolder;
-    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter& writer = run.openWriter(backupFolder);
+    InstallWriter* opened = run.openWriter(backup);
+    if (!opened) return result;
+    InstallWriter& writer = *opened;
     InstalledFiles collector;
     std::vector<std::string> unreadable, reservedFF, noDestination;
     result.filesInstalled =
@@ -475,7 +481,7 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
     result.assignedGenus = mappings.front().targetGenus;
     const std::string eggName = firstEggName(read.blocks);
     const bool hasEgg = hasEggBlock(read.blocks);
-    BreedInfo primary = primaryRecord(collector, mappings, eggName);
+    BreedInfo primary = primaryCell(collector, mappings, eggName);
     result.creaturesInstalled = collector.creatureNames.size();
 
     if (ds.resourceFiles.empty()) {
@@ -492,7 +498,7 @@ InstallResult installFromPrayIn(InstallRun& run, const fs::Path& source, const G
     }
     noteKeptAgentBackup(result, writer, conflict);
 
-    if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+    if (!commitOrRollBackInstall(result, writer, sourceName, backup, source, mappings)) return result;
     run.committed = true;
     finishInstall(result, grid, primary, collector, mappings, writer, reservedFF, noDestination, progress);
     return result;
@@ -504,9 +510,7 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
                                      const std::vector<VariantGroup>& groups, const fs::Path& openedSource,
                                      bool installCreatures) {
     InstallResult& result = run.result;
-    if (refuseMappings(result, mappings) || refuseRecordFolder(result, backup) ||
-        refuseUnreadableRecord(result, backup, mappings))
-        return result;
+    if (refuseToStart(result, backup, mappings)) return result;
 
     report(progress, "Scanning files...", 0);
     // One listing serves every step, so that planning and placement take the same files.
@@ -527,9 +531,9 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
         return result;
 
     report(progress, "Installing files...", 1);
-    fs::Path backupFolder;
-    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter& writer = run.openWriter(backupFolder);
+    InstallWriter* opened = run.openWriter(backup);
+    if (!opened) return result;
+    InstallWriter& writer = *opened;
     InstalledFiles collector;
 
     FolderPlacement placement{result,    writer, collector,        ds, c3, working, plan,
@@ -542,12 +546,13 @@ InstallResult installFromDirectoryIn(InstallRun& run, const fs::Path& folder, co
     report(progress, "Updating slot grid...", 2);
     result.assignedSlot = mappings.front().targetSlot;
     result.assignedGenus = mappings.front().targetGenus;
-    BreedInfo primary = primaryRecord(collector, mappings, collector.eggName);
+    BreedInfo primary = primaryCell(collector, mappings, collector.eggName);
     primary.agentFiles = collector.agentFiles;
     result.creaturesInstalled = collector.creatureNames.size();
 
     const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
-    if (!commitInstall(result, writer, lastComponent(sourcePath), backup, sourcePath, mappings)) return result;
+    if (!commitOrRollBackInstall(result, writer, lastPathComponent(sourcePath), backup, sourcePath, mappings))
+        return result;
     run.committed = true;
     finishInstall(result, grid, primary, collector, mappings, writer, placement.reservedFF, placement.noDestination,
                   progress);
@@ -558,33 +563,27 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
                                  const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                  const std::vector<GenusSlotMapping>& mappings) {
     InstallResult& result = run.result;
-    if (refuseMappings(result, mappings)) return result;
-    if (ds.resourceFiles.empty()) {
-        result.message = "My Agents directory not found";
-        return result;
-    }
-    if (refuseRecordFolder(result, backup) || refuseUnreadableRecord(result, backup, mappings)) return result;
+    if (refuseToStart(result, backup, mappings, &ds)) return result;
     PrayReadResult read = readPrayFile(source);
     if (!read.ok) {
         result.message = "Failed to parse agent file: " + read.error;
         return result;
     }
-    const std::string sourceName = lastComponent(source);
+    const std::string sourceName = lastPathComponent(source);
     if (read.truncated)
         result.warnings.push_back(sourceName + " is damaged (" + read.error + "). Only the readable portion was kept.");
     if (!read.unreadableBlocks.empty())
         result.warnings.push_back(sourceName + " contains " + describeUnreadableBlocks(read) +
                                   ". The install skipped the affected data.");
 
-    std::vector<GenusSlotMapping> working;
-    if (!planRegions(result, prayRegionsBySlot(read.blocks), mappings, working)) return result;
-    const MyAgentsConflict conflict = checkMyAgentsConflict(source, ds, grid, mappings, backup);
-    if (!applyConflict(result, conflict)) return result;
-    FileRenameTable plan;
-    if (!planNames(result, prayGenomeNames(read.blocks), ds, c3, mappings, backup, plan)) return result;
-    fs::Path backupFolder;
-    if (!makeBackupDestination(backup, backupFolder, result.message)) return result;
-    InstallWriter& writer = run.openWriter(backupFolder);
+    PrayInstallPlan planned;
+    if (!planPrayInstall(result, read.blocks, source, ds, c3, grid, mappings, backup, planned)) return result;
+    const std::vector<GenusSlotMapping>& working = planned.working;
+    const MyAgentsConflict& conflict = planned.conflict;
+    const FileRenameTable& plan = planned.names;
+    InstallWriter* opened = run.openWriter(backup);
+    if (!opened) return result;
+    InstallWriter& writer = *opened;
     result.assignedSlot = mappings.front().targetSlot;
     result.assignedGenus = mappings.front().targetGenus;
 
@@ -594,7 +593,8 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
         if (block.type == "FILE" && !isPlainFileName(blockName(block)))
             result.failures.push_back({blockName(block), "My Agents", "invalid filename"});
     if (!result.failures.empty()) {
-        commitInstall(result, writer, sourceName, backup, source, mappings);
+        // With a failure listed this always rolls back (nothing was written) and says so in result.
+        static_cast<void>(commitOrRollBackInstall(result, writer, sourceName, backup, source, mappings));
         return result;
     }
 
@@ -624,7 +624,7 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
     }
     const std::string eggName = firstEggName(read.blocks);
 
-    if (!commitInstall(result, writer, sourceName, backup, source, mappings)) return result;
+    if (!commitOrRollBackInstall(result, writer, sourceName, backup, source, mappings)) return result;
     run.committed = true;
 
     const SlotKey primaryKey = mappings.front().target();
@@ -688,7 +688,7 @@ InstallResult BreedInstaller::installFromPray(const fs::Path& source, const Game
     try {
         result = installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
     } catch (...) {
-        result = run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastPathComponent(source), backup, source, mappings);
     }
     folders.settle(result);
     return result;
@@ -708,7 +708,7 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
                                         installCreatures);
     } catch (...) {
         const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
-        result = run.failed(lastComponent(sourcePath), backup, sourcePath, mappings);
+        result = run.failed(lastPathComponent(sourcePath), backup, sourcePath, mappings);
     }
     folders.settle(result);
     return result;
@@ -748,7 +748,7 @@ InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const Gam
     try {
         result = installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
     } catch (...) {
-        result = run.failed(lastComponent(source), backup, source, mappings);
+        result = run.failed(lastPathComponent(source), backup, source, mappings);
     }
     folders.settle(result);
     return result;

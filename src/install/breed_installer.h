@@ -23,32 +23,33 @@ namespace qv {
 class BreedInstaller {
 public:
     // c3 may be null; it is only read. The grid and the breed's custom name change only on success.
-    static InstallResult installFromPray(const fs::Path& source, const GameDirectories& ds, const GameDirectories* c3,
-                                         const BackupPolicy& backup, SlotGrid& grid,
-                                         const std::vector<GenusSlotMapping>& mappings,
-                                         const ProgressCallback& progress, bool installCreatures);
+    [[nodiscard]] static InstallResult installFromPray(const fs::Path& source, const GameDirectories& ds,
+                                                       const GameDirectories* c3, const BackupPolicy& backup,
+                                                       SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings,
+                                                       const ProgressCallback& progress, bool installCreatures);
 
     // groups: the package's alternative versions with the user's choices; empty means the
     // defaults. openedSource: what the user chose (the ZIP archive), recorded as the source.
-    static InstallResult installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
-                                              const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                              const std::vector<GenusSlotMapping>& mappings,
-                                              const ProgressCallback& progress, const std::vector<VariantGroup>& groups,
-                                              const fs::Path& openedSource, bool installCreatures);
+    [[nodiscard]] static InstallResult installFromDirectory(
+        const fs::Path& folder, const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup,
+        SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings, const ProgressCallback& progress,
+        const std::vector<VariantGroup>& groups, const fs::Path& openedSource, bool installCreatures);
 
     // The same from a prepared ZIP archive or folder (fromZip: which of the two was prepared). A
     // preparation that failed, or that may have lost a required breed file, is refused before
     // anything is written.
-    static InstallResult installFromPrepared(const PreparedSource& prepared, bool fromZip, const GameDirectories& ds,
-                                             const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                             const std::vector<GenusSlotMapping>& mappings,
-                                             const ProgressCallback& progress, const std::vector<VariantGroup>& groups,
-                                             const fs::Path& openedSource, bool installCreatures);
+    [[nodiscard]] static InstallResult installFromPrepared(const PreparedSource& prepared, bool fromZip,
+                                                           const GameDirectories& ds, const GameDirectories* c3,
+                                                           const BackupPolicy& backup, SlotGrid& grid,
+                                                           const std::vector<GenusSlotMapping>& mappings,
+                                                           const ProgressCallback& progress,
+                                                           const std::vector<VariantGroup>& groups,
+                                                           const fs::Path& openedSource, bool installCreatures);
 
     // Writes only the rewritten egg agent into My Agents; the game unpacks the breed files itself.
-    static InstallResult installAgentOnly(const fs::Path& source, const GameDirectories& ds, const GameDirectories* c3,
-                                          const BackupPolicy& backup, SlotGrid& grid,
-                                          const std::vector<GenusSlotMapping>& mappings);
+    [[nodiscard]] static InstallResult installAgentOnly(const fs::Path& source, const GameDirectories& ds,
+                                                        const GameDirectories* c3, const BackupPolicy& backup,
+                                                        SlotGrid& grid, const std::vector<GenusSlotMapping>& mappings);
 };
 
 // The refusal every install makes when the install record at the primary target slot is there but

@@ -5,7 +5,9 @@
 
 #include "formats/archive_remap.h"
 #include "install/install_result.h"
+#include "install/my_agents_conflicts.h"
 #include "plan/genome_names.h"
+#include "plan/package_regions.h"
 #include "plan/slot_mappings.h"
 #include "records/install_records.h"
 #include "services/settings.h"
@@ -16,9 +18,8 @@ void report(const ProgressCallback& progress, const char* text, int step) {
     if (progress) progress(text, step, StepCount);
 }
 
-std::string lastComponent(const fs::Path& path) { return path.filename().string(); }
+namespace {
 
-// The refusals every install makes before it reads anything.
 bool refuseMappings(InstallResult& result, const std::vector<GenusSlotMapping>& mappings) {
     if (mappings.empty()) {
         result.message = "No slot mappings provided";
@@ -37,6 +38,18 @@ bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup) {
     if (checkRecordsFolderWritable(backup, reason)) return false;
     result.message = "Cannot install because the install-record folder is not writable (" + reason + ").";
     return true;
+}
+
+}  // namespace
+
+bool refuseToStart(InstallResult& result, const BackupPolicy& backup, const std::vector<GenusSlotMapping>& mappings,
+                   const GameDirectories* myAgentsOf) {
+    if (refuseMappings(result, mappings)) return true;
+    if (myAgentsOf && myAgentsOf->resourceFiles.empty()) {
+        result.message = "My Agents directory not found";
+        return true;
+    }
+    return refuseRecordFolder(result, backup) || refuseUnreadableRecord(result, backup, mappings);
 }
 
 bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
@@ -99,6 +112,15 @@ bool planNames(InstallResult& result, const std::vector<std::string>& names, con
         if (genomePlanRenames(plan, name)) result.renamedGenomes.push_back({name, applyRenameTable(plan, name)});
     for (const std::string& warning : plan.warnings) result.warnings.push_back(warning);
     return true;
+}
+
+bool planPrayInstall(InstallResult& result, const std::vector<PrayBlock>& blocks, const fs::Path& source,
+                     const GameDirectories& ds, const GameDirectories* c3, const SlotGrid& grid,
+                     const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup, PrayInstallPlan& plan) {
+    if (!planRegions(result, prayRegionsBySlot(blocks), mappings, plan.working)) return false;
+    plan.conflict = checkMyAgentsConflict(source, ds, grid, mappings, backup);
+    if (!applyConflict(result, plan.conflict)) return false;
+    return planNames(result, prayGenomeNames(blocks), ds, c3, mappings, backup, plan.names);
 }
 
 std::string firstEggName(const std::vector<PrayBlock>& blocks) {

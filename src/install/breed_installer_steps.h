@@ -23,9 +23,10 @@ namespace qv::install_steps {
 inline constexpr int StepCount = 3;
 
 void report(const ProgressCallback& progress, const char* text, int step);
-std::string lastComponent(const fs::Path& path);
-bool refuseMappings(InstallResult& result, const std::vector<GenusSlotMapping>& mappings);
-bool refuseRecordFolder(InstallResult& result, const BackupPolicy& backup);
+// The refusals every install makes before it reads its source, in this order: the slots; My
+// Agents when myAgentsOf is given (an agent-only install has nowhere else to write); the records.
+bool refuseToStart(InstallResult& result, const BackupPolicy& backup, const std::vector<GenusSlotMapping>& mappings,
+                   const GameDirectories* myAgentsOf = nullptr);
 // A record at the primary slot that is there but cannot be read whole would be replaced by this
 // install's: refused before anything is written.
 bool refuseUnreadableRecord(InstallResult& result, const BackupPolicy& backup,
@@ -40,6 +41,16 @@ void noteKeptAgentBackup(InstallResult& result, const InstallWriter& writer, con
 bool planNames(InstallResult& result, const std::vector<std::string>& names, const GameDirectories& ds,
                const GameDirectories* c3, const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup,
                FileRenameTable& plan);
+// What the planning of a PRAY source settles before anything is written.
+struct PrayInstallPlan {
+    std::vector<GenusSlotMapping> working;  // the mappings with the regions the archive draws
+    MyAgentsConflict conflict;              // of the source's own name in My Agents
+    FileRenameTable names;                  // genome renames
+};
+// Regions, then the My Agents conflict, then the genome names; false at the first refusal.
+bool planPrayInstall(InstallResult& result, const std::vector<PrayBlock>& blocks, const fs::Path& source,
+                     const GameDirectories& ds, const GameDirectories* c3, const SlotGrid& grid,
+                     const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup, PrayInstallPlan& plan);
 std::string firstEggName(const std::vector<PrayBlock>& blocks);
 bool hasEggBlock(const std::vector<PrayBlock>& blocks);
 // Rewrites the agent for its new slots and writes it into My Agents; false when it was not written,

@@ -125,9 +125,9 @@ bool rollBack(InstallResult& result, InstallWriter& writer) {
 
 }  // namespace
 
-bool commitInstall(InstallResult& result, InstallWriter& writer, const std::string& sourceName,
-                   const BackupPolicy& policy, const fs::Path& sourcePath,
-                   const std::vector<GenusSlotMapping>& mappings) {
+bool commitOrRollBackInstall(InstallResult& result, InstallWriter& writer, const std::string& sourceName,
+                             const BackupPolicy& policy, const fs::Path& sourcePath,
+                             const std::vector<GenusSlotMapping>& mappings) {
     if (!result.failures.empty()) return rollBack(result, writer);
     if (result.filesInstalled == 0) {
         result.failures.push_back({sourceName, "", "the package contained no files to install"});

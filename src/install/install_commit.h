@@ -16,8 +16,8 @@ namespace qv {
 
 // True when the install stands (its record, if any, saved); false when it was rolled back, with
 // the result's message, counters and backups rewritten to say so.
-bool commitInstall(InstallResult& result, InstallWriter& writer, const std::string& sourceName,
-                   const BackupPolicy& policy, const fs::Path& sourcePath,
-                   const std::vector<GenusSlotMapping>& mappings);
+[[nodiscard]] bool commitOrRollBackInstall(InstallResult& result, InstallWriter& writer, const std::string& sourceName,
+                                           const BackupPolicy& policy, const fs::Path& sourcePath,
+                                           const std::vector<GenusSlotMapping>& mappings);
 
 }  // namespace qv

@@ -278,8 +278,6 @@ fs::FileType resolvedType(const fs::WalkEntry& entry, std::error_code& ec) {
 
 bool isZipName(const fs::Path& path) { return toLowerAscii(path.extension().string()) == ".zip"; }
 
-std::string fileNameOf(const fs::Path& path) { return path.filename().string(); }
-
 void prepareArchive(const fs::Path& source, PreparedSource& out) {
     out.folder = makeInstallTempFolder();
     if (out.folder.empty()) {
@@ -292,7 +290,7 @@ void prepareArchive(const fs::Path& source, PreparedSource& out) {
         removeInstallTempFolder(out.folder);
         out.folder.clear();
         out.temporary = false;
-        out.error = "Could not read " + fileNameOf(source) + " as a ZIP archive.";
+        out.error = "Could not read " + lastPathComponent(source) + " as a ZIP archive.";
         return;
     }
     std::vector<fs::Path> archives;
@@ -309,14 +307,14 @@ void prepareArchive(const fs::Path& source, PreparedSource& out) {
         std::error_code ec;
         fs::createDirectories(target, ec, fs::Access::OwnerOnly);
         if (ec) {
-            addIssue(out.issues, fileNameOf(archive) + " (could not create extraction folder: " + ec.message() + ")",
-                     true);
+            addIssue(out.issues,
+                     lastPathComponent(archive) + " (could not create extraction folder: " + ec.message() + ")", true);
             continue;
         }
         if (extractZip(archive, target, out.issues, budget))
             fs::remove(archive, ec);
         else
-            addIssue(out.issues, fileNameOf(archive) + " (nested archive could not be opened)", true);
+            addIssue(out.issues, lastPathComponent(archive) + " (nested archive could not be opened)", true);
     }
     out.ok = true;
 }
@@ -345,7 +343,7 @@ void prepareFolder(const fs::Path& source, PreparedSource& out) {
     std::error_code cec;
     const fs::Path copyResolved = fs::canonical(copy, cec);
     std::error_code walkError = walkTree(source, [&](const fs::WalkEntry& e) {
-        const std::string name = fileNameOf(e.path);
+        const std::string name = lastPathComponent(e.path);
         std::error_code ec;
         // A package folder that holds the temporary folder would otherwise be copied into itself.
         if (e.type == fs::FileType::directory && !cec && fs::canonical(e.path, ec) == copyResolved) return false;

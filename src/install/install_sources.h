@@ -47,9 +47,9 @@ PreparedSource prepareInstallSource(const fs::Path& source);
 
 // Extracts the archive's files below destination. False, with nothing written and no issue, when
 // the file cannot be opened or read as a ZIP archive; single entries that fail add issues.
-bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues);
-bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues,
-                ExtractionBudget& budget);
+[[nodiscard]] bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues);
+[[nodiscard]] bool extractZip(const fs::Path& archive, const fs::Path& destination, std::vector<SourceIssue>& issues,
+                              ExtractionBudget& budget);
 
 // Sprites, body data, genomes, genome notes and agents: the files an install cannot do without.
 bool isRequiredBreedFile(std::string_view name);

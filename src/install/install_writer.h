@@ -32,10 +32,12 @@ public:
     InstallWriter& operator=(const InstallWriter&) = delete;
 
     // True when the file now holds the new content. presetSha1 saves reading the file back.
-    bool writeFile(const fs::Path& folder, const std::string& folderKey, const std::string& name, const Writer& writer,
-                   const Sha1Hex& presetSha1 = {});
-    bool writeBytes(const fs::Path& folder, const std::string& folderKey, const std::string& name, ByteView bytes);
-    bool copyIn(const fs::Path& source, const fs::Path& folder, const std::string& folderKey, const std::string& name);
+    [[nodiscard]] bool writeFile(const fs::Path& folder, const std::string& folderKey, const std::string& name,
+                                 const Writer& writer, const Sha1Hex& presetSha1 = {});
+    [[nodiscard]] bool writeBytes(const fs::Path& folder, const std::string& folderKey, const std::string& name,
+                                  ByteView bytes);
+    [[nodiscard]] bool copyIn(const fs::Path& source, const fs::Path& folder, const std::string& folderKey,
+                              const std::string& name);
 
     // A writer that writes through "<target>.qvn-part" (or a free "-N" form) and renames it over the target.
     static Writer atomically(Writer inner);

@@ -2,17 +2,16 @@
 
 #include <optional>
 
+#include "base/paths.h"
+#include "base/sha1.h"
 #include "base/text.h"
 #include "formats/name_helpers.h"
-#include "records/install_manifest.h"
 #include "formats/package_files.h"
-#include "base/sha1.h"
+#include "records/install_manifest.h"
 
 namespace qv {
 
 namespace {
-
-std::string lastComponent(const std::string& pathText) { return fs::Path(pathText).filename().string(); }
 
 bool isTarget(SlotKey key, const std::vector<GenusSlotMapping>& mappings) {
     for (const auto& m : mappings)
@@ -22,17 +21,6 @@ bool isTarget(SlotKey key, const std::vector<GenusSlotMapping>& mappings) {
 
 }  // namespace
 
-std::string findFileNoCase(const fs::Path& folder, std::string_view name) {
-    if (folder.empty() || !isPlainFileName(name)) return {};
-    std::error_code ec;
-    const std::vector<fs::DirEntry> entries = fs::listDirectory(folder, ec);
-    if (ec) return {};
-    const std::string wanted = toLowerAscii(name);
-    for (const fs::DirEntry& entry : entries)
-        if (toLowerAscii(entry.name) == wanted) return entry.name;
-    return {};
-}
-
 MyAgentsOwners indexMyAgentsOwners(const BackupPolicy& backup) {
     MyAgentsOwners index;
     if (backup.folder.empty()) return index;
@@ -40,7 +28,7 @@ MyAgentsOwners indexMyAgentsOwners(const BackupPolicy& backup) {
         const InstallManifest record = readManifest(backup.folder, listed.first, listed.second);
         if (!record.loaded) continue;
         const SlotKey owner = record.hasPrimary ? SlotKey{record.primaryGenus, record.primarySlot} : listed;
-        const std::string sourceName = lastComponent(record.source);
+        const std::string sourceName = lastPathComponent(record.source);
         for (const InstalledFileRecord& file : record.files) {
             if (file.folderKey != "My Agents" || file.replacedExisting || file.sha1.empty()) continue;
             MyAgentsOwner& entry = index[toLowerAscii(file.name)][owner];
@@ -55,7 +43,8 @@ MyAgentsConflict checkMyAgentsFile(std::string_view fileName, const GameDirector
                                    const std::vector<GenusSlotMapping>& mappings, const MyAgentsOwners& owners) {
     MyAgentsConflict conflict;
     if (ds.resourceFiles.empty()) return conflict;
-    const std::string existing = findFileNoCase(ds.resourceFiles, fileName);
+    // Between names that differ only in case, the first listed is the one taken.
+    const std::string existing = lastPathComponent(findFileAnyCase(ds.resourceFiles, fileName, CaseMatch::FirstListed));
     if (existing.empty()) return conflict;
     conflict.exists = true;
     conflict.fileName = existing;
@@ -104,7 +93,7 @@ MyAgentsConflict checkMyAgentsFile(std::string_view fileName, const GameDirector
 
 MyAgentsConflict checkMyAgentsConflict(const fs::Path& agentFile, const GameDirectories& ds, const SlotGrid& grid,
                                        const std::vector<GenusSlotMapping>& mappings, const BackupPolicy& backup) {
-    return checkMyAgentsFile(agentFile.filename().string(), ds, grid, mappings, indexMyAgentsOwners(backup));
+    return checkMyAgentsFile(lastPathComponent(agentFile), ds, grid, mappings, indexMyAgentsOwners(backup));
 }
 
 MyAgentsConflict checkMyAgentsConflicts(const fs::Path& sourceFolder, const GameDirectories& ds, const SlotGrid& grid,
@@ -120,7 +109,7 @@ MyAgentsConflict checkMyAgentsConflicts(const std::vector<fs::Path>& agentFiles,
     // overwrite another breed's egg agent: only that refusal ends the walk early.
     std::optional<MyAgentsConflict> unclaimed, ownTarget;
     for (const fs::Path& file : agentFiles) {
-        MyAgentsConflict answer = checkMyAgentsFile(file.filename().string(), ds, grid, mappings, owners);
+        MyAgentsConflict answer = checkMyAgentsFile(lastPathComponent(file), ds, grid, mappings, owners);
         if (!answer.exists) continue;
         if (answer.ownedByBreed && !answer.ownedByTarget) return answer;
         auto& slot = answer.ownedByTarget ? ownTarget : unclaimed;

@@ -26,10 +26,6 @@ struct MyAgentsOwner {
 // Lower-case My Agents file name -> the slots whose install records wrote it.
 using MyAgentsOwners = std::map<std::string, std::map<SlotKey, MyAgentsOwner>>;
 
-// The name of the first entry of the folder equal to name ignoring ASCII case, in listing order;
-// empty when there is none, the folder cannot be listed completely, or name is not a plain name.
-std::string findFileNoCase(const fs::Path& folder, std::string_view name);
-
 MyAgentsOwners indexMyAgentsOwners(const BackupPolicy& backup);
 
 MyAgentsConflict checkMyAgentsFile(std::string_view fileName, const GameDirectories& ds, const SlotGrid& grid,

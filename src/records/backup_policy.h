@@ -25,9 +25,9 @@ bool checkRecordsFolderWritable(const BackupPolicy& policy, std::string& error);
 // Creates this operation's own backup folder, named by the timestamp ("-2", "-3" ... when taken).
 // On success destination is that folder, or empty when backups are disabled; on failure it is
 // empty and error is a sentence for the user.
-bool makeBackupDestination(const BackupPolicy& policy, fs::Path& destination, std::string& error);
+[[nodiscard]] bool makeBackupDestination(const BackupPolicy& policy, fs::Path& destination, std::string& error);
 // The same with the timestamp given, so several destinations can share one stamp.
-bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestamp, fs::Path& destination,
-                           std::string& error);
+[[nodiscard]] bool makeBackupDestination(const BackupPolicy& policy, std::string_view timestamp, fs::Path& destination,
+                                         std::string& error);
 
 }  // namespace qv

@@ -17,7 +17,7 @@ fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64
 // Renames from to the first free suffixed name of base and hands it back in chosen. A status
 // that cannot be read counts as free; the no-replace rename then decides. False with ec set when
 // the rename fails for any reason but the name being taken.
-bool renameToFreeName(const fs::Path& from, const fs::Path& base, std::string_view suffix, fs::Path& chosen,
-                      std::error_code& ec);
+[[nodiscard]] bool renameToFreeName(const fs::Path& from, const fs::Path& base, std::string_view suffix,
+                                    fs::Path& chosen, std::error_code& ec);
 
 }  // namespace qv

@@ -58,7 +58,7 @@ fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slo
 // True when the file is in place. Writes no message.
 bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
 // Writes the manifest text into a new file at path (created exclusively, never over anything).
-bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);
+[[nodiscard]] bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);
 
 // Never fails: a missing, unreadable or foreign file gives loaded == false. Lines it does not
 // know are passed over. A "file" line whose names are not plain file names goes to keptFileLines;
@@ -81,13 +81,13 @@ std::string unreadableRecordText(Genus genus, std::uint8_t slot, const std::stri
 std::vector<SlotKey> listManifests(const fs::Path& recordsRoot);
 
 // On false the system's reason (or "the file is still there") is put into error.
-bool removeManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, std::string& error);
+[[nodiscard]] bool removeManifest(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot, std::string& error);
 
 // TAB, LF and CR become spaces.
 std::string sanitizeManifestField(std::string_view text);
 // One to three ASCII digits, else -1.
 int parseSmallDecimal(std::string_view text);
 // Rename replacing an existing target; true when no error was reported.
-bool tryRename(const fs::Path& from, const fs::Path& to);
+[[nodiscard]] bool tryRename(const fs::Path& from, const fs::Path& to);
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "records/staged_removals.h"
 
+#include "base/paths.h"
 #include "records/free_name.h"
 
 namespace qv {
@@ -8,8 +9,7 @@ namespace {
 
 constexpr std::string_view StagedSuffix = ".qvn-removing";
 
-std::string fileNameOf(const fs::Path& p) { return p.filename().native(); }
-std::string folderNameOfFile(const fs::Path& p) { return p.parent_path().filename().native(); }
+std::string folderNameOfFile(const fs::Path& p) { return lastPathComponent(p.parent_path()); }
 
 }  // namespace
 
@@ -35,8 +35,8 @@ void commitStagedRemovals(StagedRemovals& list, std::vector<std::string>& warnin
         // A staged file that has vanished meanwhile is gone too: only one still there is worth a word.
         std::string reason;
         if (fs::removeForGood(entry.stagedPath, reason)) continue;
-        warnings.push_back(fileNameOf(entry.path) + " could not be deleted (" + reason + "). It remains at " +
-                           folderNameOfFile(entry.path) + " as " + fileNameOf(entry.stagedPath) + ".");
+        warnings.push_back(lastPathComponent(entry.path) + " could not be deleted (" + reason + "). It remains at " +
+                           folderNameOfFile(entry.path) + " as " + lastPathComponent(entry.stagedPath) + ".");
     }
     list.clear();
 }
@@ -54,12 +54,12 @@ void reportUnrestoredRemovals(const StagedRemovals& failed, std::vector<FileFail
     for (const StagedRemoval& entry : failed) {
         std::string folder = folderNameOfFile(entry.path);
         if (fs::exists(entry.path)) {
-            notes.push_back(fileNameOf(entry.path) + " was restored, but an extra copy remains at " + folder + " as " +
-                            fileNameOf(entry.stagedPath) + ".");
+            notes.push_back(lastPathComponent(entry.path) + " was restored, but an extra copy remains at " + folder +
+                            " as " + lastPathComponent(entry.stagedPath) + ".");
         } else {
-            failures.push_back(
-                {fileNameOf(entry.path), entry.folder,
-                 "Could not restore the original filename. Rename '" + fileNameOf(entry.stagedPath) + "' manually."});
+            failures.push_back({lastPathComponent(entry.path), entry.folder,
+                                "Could not restore the original filename. Rename '" +
+                                    lastPathComponent(entry.stagedPath) + "' manually."});
         }
     }
 }

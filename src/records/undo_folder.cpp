@@ -1,5 +1,6 @@
 #include "records/undo_folder.h"
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "formats/genome.h"
 #include "records/backup_policy.h"
@@ -13,8 +14,6 @@ namespace qv {
 namespace {
 
 constexpr std::uint64_t LastFolderNumber = 998;
-
-std::string fileNameOf(const fs::Path& p) { return p.filename().native(); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ bool UndoFolder::keepCopy(const fs::Path& source, std::string& error) {
     if (copies.count(key)) return true;
     if (!fs::exists(source)) return true;
     if (folder.empty() && !makeFolder(error)) return false;
-    fs::Path copy = folder / (std::to_string(nextNumber) + "-" + fileNameOf(source));
+    fs::Path copy = folder / (std::to_string(nextNumber) + "-" + lastPathComponent(source));
     std::error_code ec;
     if (!fs::copyFile(source, copy, true, ec, fs::Access::OwnerOnly)) {
         error = ec.message();
@@ -113,7 +112,7 @@ void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, co
         undo.holdsUnrestored = true;
         message += ". The original is kept at " + found->second.string();
     }
-    failures.push_back({fileNameOf(target), label, message});
+    failures.push_back({lastPathComponent(target), label, message});
 }
 
 
@@ -151,8 +150,8 @@ void putBackBackups(const std::vector<fs::Path>& backupList, const GameDirectori
                     std::vector<FileFailure>& failures) {
     for (const fs::Path& copy : backupList) {
         if (!fs::exists(copy)) continue;
-        std::string name = fileNameOf(copy);
-        std::string key = fileNameOf(copy.parent_path());
+        std::string name = lastPathComponent(copy);
+        std::string key = lastPathComponent(copy.parent_path());
         fs::Path gameFolder = folderForKey(key, ds, c3);
         if (gameFolder.empty()) {
             failures.push_back({name, key, "cannot be restored because its original folder is unknown"});

@@ -27,7 +27,7 @@ public:
 
     // Keeps a copy of source unless it has one already or does not exist. False, with the reason
     // in error, only when a copy was needed and could not be made.
-    bool keepCopy(const fs::Path& source, std::string& error);
+    [[nodiscard]] bool keepCopy(const fs::Path& source, std::string& error);
     // Removes the folder with everything in it, ignoring errors, and forgets the copies. A folder
     // that holds the only copy of a file the undo could not put back is left where it is.
     void dispose();
@@ -38,7 +38,7 @@ public:
     bool holdsUnrestored = false;  // set by restoreChangedFile when a copy could not be put back
 
 private:
-    bool makeFolder(std::string& error);
+    [[nodiscard]] bool makeFolder(std::string& error);
     std::function<std::string()> stamp_;
 };
 
@@ -54,8 +54,8 @@ void restoreChangedFile(UndoFolder& undo, std::vector<FileFailure>& failures, co
 
 // Copies each existing file, with its ".gno" companion, into backupFolder/subfolder, appending
 // each copy's path to backupList. True when every copy was made or backupFolder is empty.
-bool backUpFilesInto(const std::vector<fs::Path>& files, const fs::Path& backupFolder, const std::string& subfolder,
-                     std::vector<fs::Path>& backupList);
+[[nodiscard]] bool backUpFilesInto(const std::vector<fs::Path>& files, const fs::Path& backupFolder,
+                                   const std::string& subfolder, std::vector<fs::Path>& backupList);
 
 // Copies every backed-up file back into the game folder its subfolder key names, where that
 // folder lacks a file of its name. Failures are appended.

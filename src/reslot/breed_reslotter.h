@@ -21,19 +21,20 @@ public:
     // Moves the custom breed at (sourceGenus, sourceSlot) and its linked slots as the mappings say
     // (the first mapping is the breed's own slot). The grid, install records and custom names
     // change only when every file change succeeded; otherwise the game folders are put back.
-    static BreedOperationResult reslotBreed(std::uint8_t sourceSlot, Genus sourceGenus,
-                                            const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
-                                            const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                            const ProgressCallback& progress, bool updateWorlds);
+    [[nodiscard]] static BreedOperationResult reslotBreed(std::uint8_t sourceSlot, Genus sourceGenus,
+                                                          const std::vector<GenusSlotMapping>& mappings,
+                                                          const GameDirectories& ds, const GameDirectories* c3,
+                                                          const BackupPolicy& backup, SlotGrid& grid,
+                                                          const ProgressCallback& progress, bool updateWorlds);
 
     // Removes the custom breed at (genus, slot) with the chosen linked slots and extra files. Every
     // file is backed up and staged first; the breed stays installed unless all of them could be
     // staged and the files it overwrote put back. Later problems are warnings.
-    static BreedOperationResult deleteBreed(Genus genus, std::uint8_t slot, const GameDirectories& ds,
-                                            const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                            const ProgressCallback& progress,
-                                            const std::vector<UninstallExtra>& extras,
-                                            const std::vector<UninstallLinkedSlot>& linkedSlots);
+    [[nodiscard]] static BreedOperationResult deleteBreed(Genus genus, std::uint8_t slot, const GameDirectories& ds,
+                                                          const GameDirectories* c3, const BackupPolicy& backup,
+                                                          SlotGrid& grid, const ProgressCallback& progress,
+                                                          const std::vector<UninstallExtra>& extras,
+                                                          const std::vector<UninstallLinkedSlot>& linkedSlots);
 
     // What deleting (genus, slot) would take with it; reads only.
     static DeletePlan planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,

@@ -158,17 +158,27 @@ std::vector<fs::Path> BreedScanner::findAgentFiles(const fs::Path& folder, std::
     if (ec || !st.exists()) return found;
 
     std::string error;
-    const bool complete = forEachRegularFile(
+    const bool complete = forEachRegularFileName(
         folder,
-        [&](const fs::Path& file) {
+        [&](const std::string& name) {
+            const fs::Path file = folder / name;
             if (!isAgentExtension(toLowerAscii(file.extension().string()))) return;
             const char* suffix = nullptr;
             switch (probeAgentFile(file)) {
-                case Probe::HasEggs: found.push_back(file); return;
-                case Probe::NoEggs: return;
-                case Probe::Unreadable: suffix = ""; break;
-                case Probe::Invalid: suffix = " (invalid agent file)"; break;
-                case Probe::Incomplete: suffix = " (incomplete agent file)"; break;
+                case Probe::HasEggs:
+                    found.push_back(file);
+                    return;
+                case Probe::NoEggs:
+                    return;
+                case Probe::Unreadable:
+                    suffix = "";
+                    break;
+                case Probe::Invalid:
+                    suffix = " (invalid agent file)";
+                    break;
+                case Probe::Incomplete:
+                    suffix = " (incomplete agent file)";
+                    break;
             }
             if (warnings)
                 warnings->push_back("Could not read agent " + file.string() + suffix +

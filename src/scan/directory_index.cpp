@@ -3,10 +3,11 @@
 #include <optional>
 #include <unordered_set>
 
+#include "base/sha1.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/name_helpers.h"
-#include "base/sha1.h"
+#include "formats/package_files.h"
 #include "scan/breed_scanner.h"
 
 namespace qv {
@@ -20,33 +21,6 @@ void appendNameIgnoringCase(std::vector<std::string>& names, std::string_view na
     for (const std::string& existing : names)
         if (equalsIgnoringAsciiCase(existing, name)) return;
     names.emplace_back(name);
-}
-
-// Calls visit(name) for the regular files, and links that lead to one, directly in dir, in
-// listing order. The listing's own entry type spares a status call per file, and bare names
-// spare building a path for each.
-template <class Visit>
-bool forEachRegularFileName(const fs::Path& dir, Visit&& visit, std::string& error) {
-    std::error_code ec;
-    const bool complete = fs::forEachEntry(
-        dir,
-        [&](const fs::DirEntry& entry) {
-            bool regular = entry.type == fs::FileType::regular;
-            if (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
-                entry.type == fs::FileType::none) {
-                std::error_code statusError;
-                const fs::Status s = fs::status(dir / entry.name, statusError);
-                regular = !statusError && s.isRegular();
-            }
-            if (regular) visit(entry.name);
-            return true;
-        },
-        ec);
-    if (!complete || ec) {
-        error = ec.message();
-        return false;
-    }
-    return true;
 }
 
 // What a breed file's extension (as parsed, without its dot) makes of it, in any letter case.

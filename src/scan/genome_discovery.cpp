@@ -26,9 +26,10 @@ std::vector<fs::Path> BreedScanner::findGenomeFiles(const fs::Path& dir, std::ve
     if (ec || !folder.exists()) return found;
 
     std::string error;
-    const bool complete = forEachRegularFile(
+    const bool complete = forEachRegularFileName(
         dir,
-        [&](const fs::Path& file) {
+        [&](const std::string& name) {
+            const fs::Path file = dir / name;
             if (toLowerAscii(file.extension().string()) != ".gen") return;
             if (startsWithGenomeMarker(file))
                 found.push_back(file);

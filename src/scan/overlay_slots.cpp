@@ -28,10 +28,10 @@ bool holdsNameIgnoringCase(const std::vector<std::string>& names, const std::str
 void collectOverlays(const fs::Path& folder, bool inDS, std::map<SlotKey, std::vector<OverlayFile>>& found) {
     std::string error;
     // A folder that cannot be read, or breaks off, simply contributes what was listed.
-    forEachRegularFile(
+    forEachRegularFileName(
         folder,
-        [&](const fs::Path& file) {
-            std::string name = file.filename().string();
+        [&](const std::string& listedName) {
+            std::string name = listedName;
             const auto parsed = parseBreedFileName(name);
             if (!parsed || parsed->overlayPrefix.empty() || !isSpriteExtension(parsed->extension)) return;
             const Genus genus = decodeGenusSexDigit(parsed->genusSexDigit).genus;

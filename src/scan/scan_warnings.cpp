@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/paths.h"
 #include "formats/breed_file_set.h"
 #include "scan/directory_index.h"
 #include "scan/genome_discovery.h"
@@ -12,8 +13,6 @@ namespace qv {
 namespace {
 
 constexpr std::size_t ShownNames = 5;
-
-std::string fileNameOf(const fs::Path& p) { return p.filename().string(); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ std::string genomeParseFailureWarning(const fs::Path& genome, const std::string&
 }
 
 std::string reservedSlotWarning(const fs::Path& genome) {
-    return fileNameOf(genome) +
+    return lastPathComponent(genome) +
            " references reserved slot FF. Creatures reads those references as slot 00. Reslotting skips them.";
 }
 
@@ -39,7 +38,8 @@ std::string agentParseFailureWarning(const fs::Path& agent, const std::string& m
 }
 
 std::string agentIncompleteWarning(const fs::Path& agent, const std::string& message) {
-    return fileNameOf(agent) + " is incomplete (" + message + "). Some breed slots may be missing from the scan.";
+    return lastPathComponent(agent) + " is incomplete (" + message +
+           "). Some breed slots may be missing from the scan.";
 }
 
 std::string invalidBodyPartWarning(const std::vector<std::string>& names) {

@@ -99,10 +99,10 @@ std::vector<std::string> BreedScanner::findFilesForSlot(const fs::Path& dir, Gen
     const fs::Status st = fs::status(dir, ec);
     if (ec || !st.exists()) return names;
     std::string error;
-    forEachRegularFile(
+    forEachRegularFileName(
         dir,
-        [&](const fs::Path& file) {
-            std::string name = file.filename().string();
+        [&](const std::string& listedName) {
+            std::string name = listedName;
             const auto parsed = parseBreedFileName(name);
             if (!parsed || parsed->overlayPrefix.empty() == overlays) return;
             std::string extension(1, '.');

@@ -1,13 +1,10 @@
 #include "base/fs.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "support/mount_namespace.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -163,22 +160,16 @@ TEST(FileSystemLayer, SameObjectFollowsIdentityNotPath) {
     EXPECT_FALSE(fs::sameObject(dir / "real", dir / "missing"));
     EXPECT_FALSE(fs::sameObject(dir / "missing", dir / "missing"));
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount((dir / "real").c_str(), (dir / "mounted").c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            ::_exit(77);
-        }
+    const auto sameThroughTheMount = [&] {
         std::error_code ec;
         const bool differentPaths = fs::canonical(dir / "mounted", ec) != fs::canonical(dir / "real", ec);
-        ::_exit(differentPaths && fs::sameObject(dir / "real", dir / "mounted") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "bind mounts need a mount namespace";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return differentPaths && fs::sameObject(dir / "real", dir / "mounted") ? 0 : 1;
+    };
+    const int code = test::runInOwnMountNamespace([&] { return test::bindMount(dir / "real", dir / "mounted"); },
+                                                  sameThroughTheMount);
+    ASSERT_NE(code, -1);
+    if (code == test::NoMountNamespace) GTEST_SKIP() << "bind mounts need a mount namespace";
+    EXPECT_EQ(code, 0);
 }
 
 // A refusal to write is told as the folder that refused; any other error as it is.

@@ -26,8 +26,8 @@ TEST(PackageFiles, ListsRegularFilesAndLinksToThem) {
 
     std::set<fs::Path> seen;
     std::string error = "untouched";
-    EXPECT_TRUE(forEachRegularFile(
-        folder, [&](const fs::Path& p) { seen.insert(p); }, error));
+    EXPECT_TRUE(forEachRegularFileName(
+        folder, [&](const std::string& name) { seen.insert(folder / name); }, error));
     EXPECT_EQ(seen, (std::set<fs::Path>{folder / "a.gen", folder / "to-file.c16"}));
     EXPECT_EQ(error, "untouched");
 }
@@ -53,8 +53,8 @@ TEST(PackageFiles, ListingFailuresGiveTheSystemMessage) {
         bool ok;
         {
             fs::ScopedFault fault(fs::Op::List, c.fault == std::errc{} ? 0 : 1, c.fault);
-            ok = forEachRegularFile(
-                c.folder, [&](const fs::Path&) { ++calls; }, error);
+            ok = forEachRegularFileName(
+                c.folder, [&](const std::string&) { ++calls; }, error);
         }
         EXPECT_FALSE(ok) << c.folder;
         EXPECT_EQ(error, systemMessage(c.error)) << c.folder;

@@ -71,7 +71,7 @@ TEST(CommitInstall, MergesTheWritesIntoTheRecordOfThePrimarySlot) {
     result.assignedSlot = 7;
     InstallWriter writer(f.tmp / "backups" / "stamp", result.failures);
     ASSERT_TRUE(f.install(result, writer));
-    ASSERT_TRUE(commitInstall(result, writer, "second.agents", f.policy, "/second.agents", Mappings));
+    ASSERT_TRUE(commitOrRollBackInstall(result, writer, "second.agents", f.policy, "/second.agents", Mappings));
 
     const InstallManifest record = readManifest(f.policy.folder, 0, 7);
     EXPECT_EQ(record.source, "/first.agents + /second.agents");
@@ -97,7 +97,7 @@ TEST(CommitInstall, MergesTheWritesIntoTheRecordOfThePrimarySlot) {
         InstallWriter second(f.tmp / "backups" / "stamp2", again.failures);
         ASSERT_TRUE(second.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new genome")));
         again.filesInstalled = 1;
-        ASSERT_TRUE(commitInstall(again, second, "p.agents", f.policy, "/p.agents", Mappings));
+        ASSERT_TRUE(commitOrRollBackInstall(again, second, "p.agents", f.policy, "/p.agents", Mappings));
     }
     EXPECT_EQ(readManifest(f.policy.folder, 0, 9).source, "/p.agents");
 }
@@ -107,7 +107,7 @@ TEST(CommitInstall, WithoutABackupFolderNoRecordIsKept) {
     InstallResult result;
     InstallWriter writer({}, result.failures);
     ASSERT_TRUE(f.install(result, writer));
-    EXPECT_TRUE(commitInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", Mappings));
+    EXPECT_TRUE(commitOrRollBackInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", Mappings));
     EXPECT_FALSE(stdfs::exists(f.tmp / "backups"));
     EXPECT_EQ(readBytes(f.genetics / "a.gen"), "new genome");
 }
@@ -133,7 +133,7 @@ TEST(CommitInstall, RollbackPutsEveryFileBackButLeavesLaterChangesAlone) {
             result.failures.push_back({name, "My Agents", "x"});
         result.genomesInstalled = 1;
         result.installedFiles.push_back({"a.gen", "Genetics"});
-        EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings)) << c.what;
+        EXPECT_FALSE(commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings)) << c.what;
 
         EXPECT_EQ(result.message, c.messageEnd) << c.what;
         EXPECT_EQ(result.failures.size(), 3u) << c.what;
@@ -164,7 +164,7 @@ TEST(CommitInstall, RollbackRestoresAFileThatASecondWriteChanged) {
             ASSERT_TRUE(writer.writeBytes(f.images, "Images", "B07A.c16", asBytes("changed")));
             result.filesInstalled = 2;
             result.failures.push_back({"p.agents", "My Agents", "x"});
-            EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
+            EXPECT_FALSE(commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
         }
         EXPECT_EQ(readBytes(f.images / "b07a.c16"), "unchanged") << backups;
         EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.") << backups;
@@ -176,7 +176,7 @@ TEST(CommitInstall, NothingPlacedIsAFailure) {
     CommitFixture f;
     InstallResult result;
     InstallWriter writer({}, result.failures);
-    EXPECT_FALSE(commitInstall(result, writer, "empty.agents", f.policy, "/empty.agents", Mappings));
+    EXPECT_FALSE(commitOrRollBackInstall(result, writer, "empty.agents", f.policy, "/empty.agents", Mappings));
     EXPECT_EQ(result.message, "1 file could not be installed. Nothing was installed.");
     EXPECT_EQ(result.failures,
               (std::vector<FileFailure>{{"empty.agents", "", "the package contained no files to install"}}));
@@ -199,7 +199,7 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
                 InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
                 fs::ScopedFault fault(n, std::errc::io_error);
                 f.install(result, writer);
-                committed = commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
+                committed = commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                 fired = fs::FaultInjection::fired();
             }
             // A temporary folder stays only to hold a copy the rollback could not put back.
@@ -248,7 +248,7 @@ TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
                 InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
                 fs::ScopedFault fault(n, std::errc::io_error);
                 f.install(result, writer);
-                failed = !commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
+                failed = !commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                 fired = fs::FaultInjection::fired();
             }
             if (!fired) break;
@@ -267,7 +267,7 @@ TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
                     InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
                     fs::ScopedFault fault(n, m, std::errc::io_error);
                     f.install(result, writer);
-                    committed = commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
+                    committed = commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                     second = fs::FaultInjection::secondFired();
                 }
                 if (!second) break;
@@ -311,7 +311,7 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
                     ASSERT_TRUE(f.install(result, writer));
                     ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", asBytes("x")));
                     fs::ScopedFault fault(op, n, std::errc::io_error);
-                    EXPECT_FALSE(commitInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
+                    EXPECT_FALSE(commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
                     fired = fs::FaultInjection::fired();
                 }
                 const std::string where = std::to_string(backups) + " " + std::to_string(static_cast<int>(op)) +

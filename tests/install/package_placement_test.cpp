@@ -145,7 +145,7 @@ TEST(PlacePackageFiles, AnUnsafeNameFailsTheFileAndTheInstallRollsBack) {
         placePackageFiles({fileBlock("ok.wav", "x"), fileBlock("../victim.wav", "evil")}, p.mappings, p.ds, p.collector,
                           p.skipped, p.unreadable, p.reservedFF, p.noDestination, p.plan, writer, true, p.choices, {});
     EXPECT_EQ(result.failures, (std::vector<FileFailure>{{"../victim.wav", "Sounds", "invalid filename"}}));
-    EXPECT_FALSE(commitInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", p.mappings));
+    EXPECT_FALSE(commitOrRollBackInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", p.mappings));
     auto after = test::snapshotTree(p.tmp.path());
     after.entries.erase("Sounds");  // the folder made for the files stays
     EXPECT_EQ(after, before);
@@ -173,7 +173,7 @@ TEST(PlacePackageFiles, AFailureAtAnyCallEndsInTheOldFoldersOrAStandingInstall) 
                 {fileBlock("a.gen", genomeWithGenes({{0, 5, 0}})), fileBlock("pet.creature", creature)}, p.mappings,
                 p.ds, p.collector, p.skipped, p.unreadable, p.reservedFF, p.noDestination, p.plan, writer, true,
                 p.choices, {});
-            committed = commitInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", p.mappings);
+            committed = commitOrRollBackInstall(result, writer, "p.agents", BackupPolicy{}, "/p.agents", p.mappings);
             fired = fs::FaultInjection::fired();
         }
         EXPECT_TRUE(stdfs::is_empty(p.tmp / "systemp")) << n;

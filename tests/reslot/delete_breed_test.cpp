@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -15,6 +10,7 @@
 #include "reslot/breed_reslotter.h"
 #include "reslot/delete_fixture.h"
 #include "support/genome_builder.h"
+#include "support/mount_namespace.h"
 #include "support/pray_builder.h"
 #include "support/temp_dir.h"
 
@@ -307,13 +303,7 @@ TEST(DeleteBreed, AReadOnlyGameFolderIsNamedAndEachFileCountedOnce) {
     DeleteGame game(dir.path());
     test::TreeSnapshot before = game.snapshot();
     const std::string genetics = game.dsDirs.genetics.string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(genetics.c_str(), genetics.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, genetics.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            ::_exit(77);
+    const int status = test::runInOwnMountNamespace([&] { return test::mountReadOnly(genetics); }, [&] {
         const BreedOperationResult r = deleteWithLinked(game);
         std::set<std::pair<std::string, std::string>> files;
         for (const FileFailure& f : r.failures) files.insert({f.name, f.folder});
@@ -330,13 +320,11 @@ TEST(DeleteBreed, AReadOnlyGameFolderIsNamedAndEachFileCountedOnce) {
             for (const FileFailure& f : r.failures)
                 std::fprintf(stderr, "- %s (%s): %s\n", f.name.c_str(), f.folder.c_str(), f.message.c_str());
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return code;
+    });
+    ASSERT_NE(status, -1);
+    if (status == test::NoMountNamespace) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(test::diffSnapshots(before, game.snapshot()), std::vector<std::string>{});
 }
 

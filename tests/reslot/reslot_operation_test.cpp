@@ -1,13 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <optional>
 #include <set>
 
@@ -16,6 +9,7 @@
 #include "reslot/breed_reslotter.h"
 #include "reslot_fixture.h"
 #include "services/settings.h"
+#include "support/mount_namespace.h"
 
 namespace qv {
 namespace {
@@ -296,29 +290,8 @@ TEST(ReslotBreed, AGenomeUndoThatFailsIsInTheHeadline) {
     AppSettings::instance().breedNames.clear();
 }
 
-bool mountReadOnly(const fs::Path& folder) {
-    return ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-           ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
-
-// Runs body in a child with a mount namespace of its own, where root (who ignores permission bits)
-// meets a read-only bind mount as a user meets a folder he cannot write to. The child prints what
-// body found wrong; its exit code is 0 when nothing was, 77 when no read-only mount can be made.
-int inOwnMountNamespace(const std::vector<fs::Path>& readOnly, const std::function<std::vector<std::string>()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(77);
-        for (const fs::Path& folder : readOnly)
-            if (!mountReadOnly(folder)) ::_exit(77);
-        const std::vector<std::string> wrong = body();
-        for (const std::string& text : wrong) std::fprintf(stderr, "%s\n", text.c_str());
-        ::_exit(wrong.empty() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+using test::inOwnMountNamespace;
+using test::mountReadOnly;
 
 // Whichever change meets a folder that refuses writes names it: the genome, agent and export
 // rewrites, and the undo's put-backs into folders that turned read-only after they had changed.
@@ -344,7 +317,7 @@ TEST(ReslotBreed, AFolderThatRefusesWritesIsNamedByTheChangeThatMeetsIt) {
             if (r.success || r.message != expected) return messages(r);
             return std::vector<std::string>{};
         });
-        if (code == 77) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
+        if (code == test::NoMountNamespace) GTEST_SKIP() << "read-only bind mounts need a mount namespace";
         EXPECT_EQ(code, 0) << "Genetics";
     }
     {

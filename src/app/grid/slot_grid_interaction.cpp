@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "services/text_paths.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
+#include "formats/name_helpers.h"
+#include "services/text_paths.h"
 
 namespace qv {
 
@@ -102,7 +103,7 @@ DropAction dropAction(const std::vector<std::string>& names, bool isFolder) {
     if (names.empty()) return DropAction::Nothing;
     if (isFolder) return DropAction::Install;
     const std::string ext = asciiLower(fs::Path(names.front()).extension().native());
-    if (ext == ".zip" || ext == ".agent" || ext == ".agents") return DropAction::Install;
+    if (isInstallableFileExtension(ext)) return DropAction::Install;
     return DropAction::Unsupported;
 }
 

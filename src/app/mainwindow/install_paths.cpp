@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "formats/name_helpers.h"
 #include "services/text_paths.h"
 
 namespace qv {
@@ -32,7 +33,7 @@ InstallPathDecision classifyInstallPath(const fs::Path& path, bool dsConfigured)
         return opens;
     }
     const std::string ext = asciiLower(path.extension().native());
-    if (ext == ".zip" || ext == ".agent" || ext == ".agents") {
+    if (isInstallableFileExtension(ext)) {
         opens.kind = ext == ".zip" ? InstallPathKind::ZipArchive : InstallPathKind::PrayFile;
         return opens;
     }
