@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/paths.h"
+#include "base/stopped_operation.h"
 #include "base/text.h"
 #include "formats/archive_remap.h"
 #include "formats/breed_file_name.h"
@@ -404,36 +405,33 @@ struct InstallRun {
     // Called from a catch block: the install's failure result, after its undo.
     InstallResult failed(const std::string& sourceName, const BackupPolicy& backup, const fs::Path& sourcePath,
                          const std::vector<GenusSlotMapping>& mappings) {
-        const std::string reason = currentExceptionText();
+        StoppedOperation<InstallResult> stop(result, "install");
         if (committed) {
             // The files and their record stand; only the grid in memory may lag behind.
-            result.success = true;
-            result.warnings.push_back("The slot grid could not be updated (" + reason +
-                                      "). Rescan to see the installed breed.");
-            return std::move(result);
+            return stop.standing("The slot grid could not be updated (" + stop.reason() +
+                                 "). Rescan to see the installed breed.");
         }
-        result.success = false;
-        if (!writer) {
-            result.message = "The install stopped (" + reason + "). Nothing was installed.";
-            return std::move(result);
-        }
-        try {
-            result.failures.push_back({sourceName, "", reason});
-            // With a failure listed this always rolls back; its message is taken up below.
-            static_cast<void>(commitOrRollBackInstall(result, *writer, sourceName, backup, sourcePath, mappings));
-            result.message = "The install stopped (" + reason + "). " + result.message;
-        } catch (...) {
-            // The temporary copies may be all that is left of the files this install replaced: keep
-            // them, and say where they and the backups are.
-            const fs::Path kept = writer->tempFolder();
-            writer->keepTempFolder();
-            result.message = "The install stopped (" + reason + ") and could not be fully rolled back.";
-            for (const fs::Path& folder : {kept, writer->backupFolder()})
-                if (!folder.empty() && fs::exists(folder))
-                    result.message += " Copies of the replaced files are kept in " + folder.string() + ".";
-            if (!kept.empty() && fs::exists(kept)) result.message += onlyCopiesInTempText(kept);
-        }
-        return std::move(result);
+        if (!writer) return stop.untouched(" Nothing was installed.");
+        return stop.undone(
+            [&] {
+                result.failures.push_back({sourceName, "", stop.reason()});
+                // With a failure listed this always rolls back; its message is taken up here.
+                static_cast<void>(
+                    commitOrRollBackInstall(result, *writer, sourceName, backup, sourcePath, mappings));
+                return " " + result.message;
+            },
+            [&](const std::string& stopped) {
+                // The temporary copies may be all that is left of the files this install replaced:
+                // keep them, and say where they and the backups are.
+                const fs::Path kept = writer->tempFolder();
+                writer->keepTempFolder();
+                std::string message = stopped + " and could not be fully rolled back.";
+                for (const fs::Path& folder : {kept, writer->backupFolder()})
+                    if (!folder.empty() && fs::exists(folder))
+                        message += " Copies of the replaced files are kept in " + folder.string() + ".";
+                if (!kept.empty() && fs::exists(kept)) message += onlyCopiesInTempText(kept);
+                return message;
+            });
     }
 };
 
@@ -732,8 +730,7 @@ InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared
             return result;
         }
     } catch (...) {
-        result.message = "The install stopped (" + currentExceptionText() + "). Nothing was installed.";
-        return result;
+        return StoppedOperation<InstallResult>(result, "install").untouched(" Nothing was installed.");
     }
     return installFromDirectory(prepared.folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
                                 installCreatures);

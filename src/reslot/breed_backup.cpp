@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "formats/breed_file_name.h"
 #include "formats/genome.h"
 #include "records/folder_keys.h"
 #include "records/install_records.h"
@@ -92,6 +93,32 @@ bool backUpBreedFiles(const BreedInfo& breed, const GameDirectories& ds, const G
             return false;
     }
     return true;
+}
+
+std::vector<const BreedInfo*> backUpBreedAndLinks(const BreedInfo& breed, const std::vector<SlotKey>& slots,
+                                                  const SlotGrid& grid, const GameDirectories& ds,
+                                                  const GameDirectories* c3, const fs::Path& backupFolder,
+                                                  std::vector<fs::Path>& backupList, const BackupPolicy& policy,
+                                                  std::string& error) {
+    error.clear();
+    std::vector<const BreedInfo*> linked;
+    if (!backUpBreedFiles(breed, ds, c3, backupFolder, backupList, policy)) {
+        error = "Failed to create backup";
+        return linked;
+    }
+    for (std::size_t i = 1; i < slots.size(); ++i) {
+        const SlotGrid::Cell& cell = grid.at(slots[i].first, slots[i].second);
+        if (!cell) continue;
+        linked.push_back(&*cell);
+        std::vector<fs::Path> copies;
+        bool ok = backUpBreedFiles(*cell, ds, c3, backupFolder, copies, policy);
+        backupList.insert(backupList.end(), copies.begin(), copies.end());
+        if (!ok) {
+            error = "Failed to create backup for slot " + slotDisplayText(slots[i].second);
+            return linked;
+        }
+    }
+    return linked;
 }
 
 }  // namespace qv

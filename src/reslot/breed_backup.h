@@ -1,6 +1,7 @@
-// Backups of a breed's own files before a reslot or a delete changes them.
+// Backups of a breed's own files before a reslot or a delete changes them; shared by both.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/fs.h"
@@ -16,5 +17,15 @@ namespace qv {
 // backupFolder is empty; false at the first file-system error, earlier copies staying.
 bool backUpBreedFiles(const BreedInfo& breed, const GameDirectories& ds, const GameDirectories* c3,
                       const fs::Path& backupFolder, std::vector<fs::Path>& backupList, const BackupPolicy& policy);
+
+// Backs up breed, whose own slot is slots[0], and then the breed in each further slot of slots that
+// the grid holds one for, appending every copy to backupList. Returns those linked breeds (cells of
+// the grid), in order. error is empty when every copy was made; otherwise it is "Failed to create
+// backup" or "Failed to create backup for slot <slot>", and the breeds after that slot are not backed up.
+std::vector<const BreedInfo*> backUpBreedAndLinks(const BreedInfo& breed, const std::vector<SlotKey>& slots,
+                                                  const SlotGrid& grid, const GameDirectories& ds,
+                                                  const GameDirectories* c3, const fs::Path& backupFolder,
+                                                  std::vector<fs::Path>& backupList, const BackupPolicy& policy,
+                                                  std::string& error);
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 // The operations that change where an installed breed lives: moving it to other slots and
 // removing it. Each runs synchronously, refuses bad requests before touching a file, undoes its
 // own changes when a step fails, and reports everything in a BreedOperationResult; none throws.
+// Files: reslotBreed is reslot_operation.cpp with its reslot_* steps; deleteBreed is delete_operation.cpp
+// and planDelete delete_plan.cpp, with the other delete_* files; breed_backup serves both commands.
 #pragma once
 
 #include <cstdint>

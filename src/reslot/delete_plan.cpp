@@ -12,6 +12,7 @@
 #include "records/install_records.h"
 #include "records/operation_result.h"
 #include "base/sha1.h"
+#include "reslot/breed_reslotter.h"
 #include "reslot/delete_staging.h"
 
 namespace qv {
@@ -293,6 +294,11 @@ DeletePlan planBreedDelete(Genus genus, std::uint8_t slot, const GameDirectories
         plan.extras.push_back(std::move(extra));
     }
     return plan;
+}
+
+DeletePlan BreedReslotter::planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,
+                                      const GameDirectories* c3, const fs::Path& recordsRoot, const SlotGrid& grid) {
+    return planBreedDelete(genus, slot, ds, c3, recordsRoot, grid);
 }
 
 }  // namespace qv

@@ -1,7 +1,9 @@
-#include <exception>
+// The reslot command, BreedReslotter::reslotBreed: one BreedReslot object whose named steps check,
+// back up, rewrite the files of the moving slots, then settle the records and grid or roll back.
 #include <set>
 #include <string>
 
+#include "base/stopped_operation.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
@@ -24,12 +26,6 @@
 namespace qv {
 
 namespace {
-
-BreedOperationResult refused(std::string message) {
-    BreedOperationResult result;
-    result.message = std::move(message);
-    return result;
-}
 
 bool isSourceOfSome(const std::vector<GenusSlotMapping>& mappings, SlotKey key) {
     for (const GenusSlotMapping& m : mappings)
@@ -100,240 +96,331 @@ std::string failureCountMessage(std::size_t failed, std::size_t notBack) {
     return text + undoOutcomeText(notBack);
 }
 
-// Once files may change: whatever is thrown past it (std::bad_alloc included) first undoes every
-// change recorded so far, and leaves the outcome where the operation's catch finds it. Once every
-// file is in its new place (settled), a throw leaves the files as they are: the outcome is the
-// result so far, marked successful.
-class UndoOnThrow {
+constexpr int ReslotSteps = 6;
+
+// One reslot, as BreedReslotter::reslotBreed runs it: check, back up, rewrite (genomes, breed files,
+// agents, exports, saved worlds), then settle, or roll back when a rewrite failed. run() is called
+// once; when it throws, failed() (from the catch block) undoes what it changed and says what happened.
+class BreedReslot {
 public:
-    UndoOnThrow(UndoFolder& undo, const std::set<fs::Path>& genomes, const GameDirectories& ds,
-                const GameDirectories* c3, BreedOperationResult& result, BreedOperationResult& undone,
-                const std::size_t& movesNotRestored, const fs::Path& backupFolder)
-        : undo_(undo), genomes_(genomes), ds_(ds), c3_(c3), result_(result), undone_(undone),
-          movesNotRestored_(movesNotRestored), backupFolder_(backupFolder), thrown_(std::uncaught_exceptions()) {}
-    UndoOnThrow(const UndoOnThrow&) = delete;
-    UndoOnThrow& operator=(const UndoOnThrow&) = delete;
-    void settle() { settled_ = true; }
-    ~UndoOnThrow() {
-        if (std::uncaught_exceptions() <= thrown_) return;
-        if (settled_) {
-            try {
-                undone_ = result_;
-                undone_.success = true;
-            } catch (...) {
-                undone_.success = true;
-            }
-            return;
-        }
-        try {
-            const std::size_t before = result_.failures.size();
-            rollBackReslot(undo_, result_.movedFiles, genomes_, result_.updatedAgentFiles, result_.updatedExportFiles,
-                           result_.updatedWorldFiles, ds_, c3_, result_.failures);
-            undone_.failures = result_.failures;
-            undone_.backups = result_.backups;
-            undone_.warnings = result_.warnings;
-            undone_.message = undoOutcomeText(result_.failures.size() - before + movesNotRestored_) +
-                              keptCopiesText(undo_, backupFolder_);
-        } catch (...) {
-            // The copies of what was not put back must outlive this undo, and the result names them.
-            undo_.holdsUnrestored = !undo_.folder.empty();
-            undone_.message = " The undo could not be finished. Breed files may remain in both slots.";
-            if (undo_.holdsUnrestored) undone_.message += " The originals are kept in " + undo_.folder.string() + ".";
-            try {
-                undone_.message += keptCopiesText(undo_, backupFolder_);
-            } catch (...) {
-                // The message says where the originals are already; the note is only lost.
-            }
-        }
-    }
+    BreedReslot(std::uint8_t sourceSlot, Genus sourceGenus, const std::vector<GenusSlotMapping>& mappings,
+                const GameDirectories& ds, const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
+                const ProgressCallback& progress, bool updateWorlds)
+        : sourceSlot_(sourceSlot),
+          sourceGenus_(sourceGenus),
+          mappings_(mappings),
+          ds_(ds),
+          c3_(c3),
+          policy_(backup),
+          grid_(grid),
+          progress_(progress),
+          updateWorlds_(updateWorlds) {}
+    BreedReslot(const BreedReslot&) = delete;
+    BreedReslot& operator=(const BreedReslot&) = delete;
+
+    BreedOperationResult run();
+    // Called from a catch block around run: its result, after the undo of what it changed.
+    BreedOperationResult failed();
 
 private:
-    UndoFolder& undo_;
-    const std::set<fs::Path>& genomes_;
+    // How far the reslot got: whether a throw has game files to put back, or must leave them.
+    enum class Stage {
+        Untouched,  // no game file has changed yet (backups may have been made)
+        Changing,   // files may have changed: a throw rolls every recorded change back
+        Settled,    // every file is in its new place: a throw leaves the files as they are
+    };
+
+    void report(const char* text, int step) {
+        if (progress_) progress_(text, step, ReslotSteps);
+    }
+    std::string check();
+    bool backUp();
+    bool findOtherGenomes();
+    bool rewriteGenomes();
+    void rewriteBreedFiles();
+    void rewriteAgents();
+    void rewriteExports();
+    void rewriteWorlds();
+    void settle();
+    std::size_t undoChanges();
+    void rollBack();
+    std::string undoAfterThrow();
+    std::string unfinishedUndo(const std::string& stopped);
+
+    std::uint8_t sourceSlot_;
+    Genus sourceGenus_;
+    const std::vector<GenusSlotMapping>& mappings_;
     const GameDirectories& ds_;
     const GameDirectories* c3_;
-    BreedOperationResult& result_;
-    BreedOperationResult& undone_;
-    const std::size_t& movesNotRestored_;
-    const fs::Path& backupFolder_;
-    int thrown_;
-    bool settled_ = false;
+    const BackupPolicy& policy_;
+    SlotGrid& grid_;
+    const ProgressCallback& progress_;
+    bool updateWorlds_;
+
+    BreedOperationResult result_;
+    Stage stage_ = Stage::Untouched;
+    BreedInfo working_;                // a copy of the source cell: the grid changes when the reslot settles
+    std::vector<SlotKey> breedSlots_;  // the breed's own slot, then its linked slots
+    std::set<SlotKey> slotSet_;
+    std::vector<GenusSlotMapping> regionMappings_;  // the mappings with the breed's regions filled in
+    StayingParts staying_;
+    std::vector<std::string> appearanceTexts_;
+    fs::Path backupFolder_;
+    std::vector<const BreedInfo*> linkedBreeds_;   // the grid's breeds in the linked slots
+    std::vector<fs::Path> dsGenomes_, c3Genomes_;  // other breeds' genomes that name the moving slots
+    // Removed with every copy in it when the reslot ends, whatever the outcome.
+    UndoFolder undo_;
+    GenomeUpdateContext genomes_{regionMappings_, undo_, result_, {}, {}};
+    FileMoveContext moves_{regionMappings_, result_};
 };
 
-BreedOperationResult reslotBreedIn(BreedOperationResult& undone, std::uint8_t sourceSlot, Genus sourceGenus,
-                                   const std::vector<GenusSlotMapping>& mappings, const GameDirectories& ds,
-                                   const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
-                                   const ProgressCallback& progress, bool updateWorlds) {
-    auto report = [&](const char* text, int step) {
-        if (progress) progress(text, step, 6);
-    };
-    std::string refusal = checkRequest(sourceSlot, sourceGenus, mappings, backup, grid);
-    if (!refusal.empty()) return refused(refusal);
+// The refusals of what can be seen to be wrong before anything is touched; empty when the request
+// may go ahead.
+std::string BreedReslot::check() {
+    std::string refusal = checkRequest(sourceSlot_, sourceGenus_, mappings_, policy_, grid_);
+    if (!refusal.empty()) return refusal;
 
-    const BreedInfo working = *grid.at(sourceGenus, sourceSlot);
-    std::vector<SlotKey> breedSlots{{sourceGenus, sourceSlot}};
-    for (const LinkedSlot& link : working.linkedSlots) breedSlots.emplace_back(link.genus, link.slot);
+    working_ = *grid_.at(sourceGenus_, sourceSlot_);
+    breedSlots_ = {{sourceGenus_, sourceSlot_}};
+    for (const LinkedSlot& link : working_.linkedSlots) breedSlots_.emplace_back(link.genus, link.slot);
 
-    SlotInventory regionMap = breedFileRegions(working, breedSlots, grid, ds, c3, backup);
-    std::vector<GenusSlotMapping> regionMappings = mappings;
-    assignMappingRegions(regionMappings, regionMap);
-    StayingParts staying = stayingPartsOf(working, regionMappings);
-    std::vector<std::string> appearanceTexts = reslotAppearanceTexts(grid, regionMap, regionMappings);
+    SlotInventory regionMap = breedFileRegions(working_, breedSlots_, grid_, ds_, c3_, policy_);
+    regionMappings_ = mappings_;
+    assignMappingRegions(regionMappings_, regionMap);
+    staying_ = stayingPartsOf(working_, regionMappings_);
+    appearanceTexts_ = reslotAppearanceTexts(grid_, regionMap, regionMappings_);
 
-    std::set<SlotKey> slotSet(breedSlots.begin(), breedSlots.end());
-    for (const GenusSlotMapping& m : mappings) {
-        if (m.isIdentity() || slotSet.count(m.source())) continue;
-        return refused("Cannot move " + genusName(m.sourceGenus) + " " + slotDisplayText(m.sourceSlot) +
-                       ". It is referenced by this breed but belongs to another breed.");
+    slotSet_ = std::set<SlotKey>(breedSlots_.begin(), breedSlots_.end());
+    for (const GenusSlotMapping& m : mappings_) {
+        if (m.isIdentity() || slotSet_.count(m.source())) continue;
+        return "Cannot move " + genusName(m.sourceGenus) + " " + slotDisplayText(m.sourceSlot) +
+               ". It is referenced by this breed but belongs to another breed.";
     }
+    return {};
+}
 
-    BreedOperationResult result;
-    fs::Path backupFolder;
-    std::string reason;
-    if (!makeBackupDestination(backup, backupFolder, reason)) return refused(reason);
-
+// The breed's files and its linked slots' into this reslot's backup folder.
+bool BreedReslot::backUp() {
+    std::string error;
+    if (!makeBackupDestination(policy_, backupFolder_, error)) {
+        result_.message = error;
+        return false;
+    }
     report("Creating backup...", 0);
-    if (!backUpBreedFiles(working, ds, c3, backupFolder, result.backups, backup)) {
-        result.message = "Failed to create backup";
-        return result;
-    }
-    std::vector<const BreedInfo*> linkedBreeds;
-    for (const LinkedSlot& link : working.linkedSlots) {
-        const SlotGrid::Cell& cell = grid.at(link.genus, link.slot);
-        if (!cell) continue;
-        linkedBreeds.push_back(&*cell);
-        std::vector<fs::Path> copies;
-        bool ok = backUpBreedFiles(*cell, ds, c3, backupFolder, copies, backup);
-        result.backups.insert(result.backups.end(), copies.begin(), copies.end());
-        if (!ok) {
-            result.message = "Failed to create backup for slot " + slotDisplayText(link.slot);
-            return result;
-        }
-    }
+    linkedBreeds_ =
+        backUpBreedAndLinks(working_, breedSlots_, grid_, ds_, c3_, backupFolder_, result_.backups, policy_, error);
+    if (error.empty()) return true;
+    result_.message = error;
+    return false;
+}
 
-    // Removed with every copy in it when this call returns, whatever the outcome.
-    UndoFolder undo;
-
-    report("Modifying genome files...", 1);
+// The genomes of other breeds that name a moving slot, found and backed up before any is rewritten.
+bool BreedReslot::findOtherGenomes() {
     std::vector<SlotKey> movingSlots;
-    for (const GenusSlotMapping& m : regionMappings)
+    for (const GenusSlotMapping& m : regionMappings_)
         if (!m.isIdentity()) movingSlots.push_back(m.source());
     OwnGenomeNames ownNames;
-    breedGenomeNames(ownNames, working);
-    for (const BreedInfo* linked : linkedBreeds) breedGenomeNames(ownNames, *linked);
-    std::vector<fs::Path> dsGenomes, c3Genomes;
+    breedGenomeNames(ownNames, working_);
+    for (const BreedInfo* linked : linkedBreeds_) breedGenomeNames(ownNames, *linked);
     const char* stayed = ". Some affected genomes could not be checked. The breed stayed in its original slots.";
-    if (!ds.genetics.empty()) {
-        dsGenomes = genomesReferencingSlots(ds.genetics, movingSlots, ownNames.ds, reason);
+    std::string reason;
+    if (!ds_.genetics.empty()) {
+        dsGenomes_ = genomesReferencingSlots(ds_.genetics, movingSlots, ownNames.ds, reason);
         if (!reason.empty()) {
-            result.message = "DS/Genetics: " + reason + stayed;
-            return result;
+            result_.message = "DS/Genetics: " + reason + stayed;
+            return false;
         }
     }
-    if (c3 && !c3->genetics.empty()) {
-        c3Genomes = genomesReferencingSlots(c3->genetics, movingSlots, ownNames.c3, reason);
+    if (c3_ && !c3_->genetics.empty()) {
+        c3Genomes_ = genomesReferencingSlots(c3_->genetics, movingSlots, ownNames.c3, reason);
         if (!reason.empty()) {
-            result.message = "C3/Genetics: " + reason + stayed;
-            return result;
+            result_.message = "C3/Genetics: " + reason + stayed;
+            return false;
         }
     }
-    if (!backUpFilesInto(dsGenomes, backupFolder, "Genetics", result.backups) ||
-        !backUpFilesInto(c3Genomes, backupFolder, "C3_Genetics", result.backups)) {
-        result.message = "Failed to create backup";
-        return result;
+    if (!backUpFilesInto(dsGenomes_, backupFolder_, "Genetics", result_.backups) ||
+        !backUpFilesInto(c3Genomes_, backupFolder_, "C3_Genetics", result_.backups)) {
+        result_.message = "Failed to create backup";
+        return false;
     }
+    return true;
+}
 
-    GenomeUpdateContext genomes{regionMappings, undo, result, {}, {}};
-    FileMoveContext moves{regionMappings, result};
-    UndoOnThrow undoOnThrow(undo, genomes.modified, ds, c3, result, undone, moves.notRestored, backupFolder);
-    BreedGenomeContext breedGenomes{ds, genomes, c3};
-    bool genomesOk = updateBreedGenomes(breedGenomes, working);
-    for (const BreedInfo* linked : linkedBreeds) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
-    for (const fs::Path& path : dsGenomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "DS");
-    for (const fs::Path& path : c3Genomes) genomesOk = genomesOk && updateGenomeFile(genomes, path, "C3");
-    if (!genomesOk) {
-        const std::size_t before = result.failures.size();
-        undoGenomeUpdates(undo, genomes.modified, ds, c3, result);
-        if (result.failures.size() > before)
-            result.message +=
-                genomeUndoOutcomeText(result.failures.size() - before) + keptCopiesText(undo, backupFolder);
-        return result;
-    }
+// The breed's genomes, its linked breeds' and the other genomes that name a moving slot. When one
+// cannot be rewritten, those already rewritten are put back and the reslot ends here.
+bool BreedReslot::rewriteGenomes() {
+    report("Modifying genome files...", 1);
+    if (!findOtherGenomes()) return false;
 
+    stage_ = Stage::Changing;
+    BreedGenomeContext breedGenomes{ds_, genomes_, c3_};
+    bool genomesOk = updateBreedGenomes(breedGenomes, working_);
+    for (const BreedInfo* linked : linkedBreeds_) genomesOk = genomesOk && updateBreedGenomes(breedGenomes, *linked);
+    for (const fs::Path& path : dsGenomes_) genomesOk = genomesOk && updateGenomeFile(genomes_, path, "DS");
+    for (const fs::Path& path : c3Genomes_) genomesOk = genomesOk && updateGenomeFile(genomes_, path, "C3");
+    if (genomesOk) return true;
+    const std::size_t before = result_.failures.size();
+    undoGenomeUpdates(undo_, genomes_.modified, ds_, c3_, result_);
+    if (result_.failures.size() > before)
+        result_.message +=
+            genomeUndoOutcomeText(result_.failures.size() - before) + keptCopiesText(undo_, backupFolder_);
+    return false;
+}
+
+// Every breed file of the moving slots gets its new name, folder by folder; none moves unless every
+// folder could be listed.
+void BreedReslot::rewriteBreedFiles() {
     report("Renaming breed files...", 2);
-    std::set<std::string> overlays = recordedStockOverlays(backup.folder, slotSet);
-    std::vector<BreedFileFolder> folders = breedFileFolders(ds, c3);
+    std::set<std::string> overlays = recordedStockOverlays(policy_.folder, slotSet_);
+    std::vector<BreedFileFolder> folders = breedFileFolders(ds_, c3_);
     std::vector<std::vector<std::string>> folderFiles;
     bool listed = true;
     for (const BreedFileFolder& folder : folders) {
         std::string error;
-        folderFiles.push_back(breedFilesAt(folder.dir, slotSet, folder.extensions,
+        folderFiles.push_back(breedFilesAt(folder.dir, slotSet_, folder.extensions,
                                            folder.isOverlay ? &overlays : nullptr, folder.game, &error));
         if (!error.empty()) {
-            result.failures.push_back({folderNameOf(folder.dir), folder.label, error});
+            result_.failures.push_back({folderNameOf(folder.dir), folder.label, error});
             listed = false;
         }
     }
     if (listed) {
         for (std::size_t i = 0; i < folders.size(); ++i)
-            result.filesMoved += moveSlotFiles(moves, folders[i].dir, folderFiles[i], folders[i].folderKey);
+            result_.filesMoved += moveSlotFiles(moves_, folders[i].dir, folderFiles[i], folders[i].folderKey);
     }
     report("Renaming C3 files...", 3);
+}
+
+void BreedReslot::rewriteAgents() {
     report("Updating agent files...", 4);
+    updateBreedAgents(working_, breedSlots_, grid_, ds_, c3_, policy_, backupFolder_, regionMappings_, undo_, result_);
+}
 
-    updateBreedAgents(working, breedSlots, grid, ds, c3, backup, backupFolder, regionMappings, undo, result);
+// An exported creature that cannot be rewritten keeps its old slot, with a warning.
+void BreedReslot::rewriteExports() {
+    result_.exportedCreaturesUpdated =
+        updateExportedCreatures(ds_.exportedCreatures, regionMappings_, backupFolder_, "My Creatures", result_.backups,
+                                result_.updatedExportFiles, undo_, result_.warnings);
+    if (c3_)
+        result_.exportedCreaturesUpdated +=
+            updateExportedCreatures(c3_->exportedCreatures, regionMappings_, backupFolder_, "C3_My Creatures",
+                                    result_.backups, result_.updatedExportFiles, undo_, result_.warnings);
+}
 
-    result.exportedCreaturesUpdated =
-        updateExportedCreatures(ds.exportedCreatures, regionMappings, backupFolder, "My Creatures", result.backups,
-                                result.updatedExportFiles, undo, result.warnings);
-    if (c3)
-        result.exportedCreaturesUpdated +=
-            updateExportedCreatures(c3->exportedCreatures, regionMappings, backupFolder, "C3_My Creatures",
-                                    result.backups, result.updatedExportFiles, undo, result.warnings);
-    if (updateWorlds) {
-        report("Updating saved worlds...", 5);
-        result.worldCreaturesUpdated =
-            updateWorldGenomes(ds.worlds, folderNameOf(ds.genetics), regionMappings, backupFolder, "Worlds",
-                               result.backups, result.updatedWorldFiles, undo, result.warnings);
-        if (c3)
-            result.worldCreaturesUpdated +=
-                updateWorldGenomes(c3->worlds, folderNameOf(c3->genetics), regionMappings, backupFolder, "C3_Worlds",
-                                   result.backups, result.updatedWorldFiles, undo, result.warnings);
-    }
+// Only when asked; a saved world that cannot be rewritten keeps its old slot, with a warning.
+void BreedReslot::rewriteWorlds() {
+    if (!updateWorlds_) return;
+    report("Updating saved worlds...", 5);
+    result_.worldCreaturesUpdated =
+        updateWorldGenomes(ds_.worlds, folderNameOf(ds_.genetics), regionMappings_, backupFolder_, "Worlds",
+                           result_.backups, result_.updatedWorldFiles, undo_, result_.warnings);
+    if (c3_)
+        result_.worldCreaturesUpdated +=
+            updateWorldGenomes(c3_->worlds, folderNameOf(c3_->genetics), regionMappings_, backupFolder_, "C3_Worlds",
+                               result_.backups, result_.updatedWorldFiles, undo_, result_.warnings);
+}
 
-    if (result.failures.empty()) {
-        undoOnThrow.settle();
-        finishReslot({{sourceGenus, sourceSlot},
-                      working,
-                      mappings,
-                      regionMappings,
-                      staying,
-                      appearanceTexts,
-                      genomes.modified,
-                      grid,
-                      ds,
-                      c3,
-                      backup,
-                      progress},
-                     result);
-        return result;
-    }
+// Every file is in its new place: the grid, install records and custom names follow.
+void BreedReslot::settle() {
+    stage_ = Stage::Settled;
+    finishReslot({{sourceGenus_, sourceSlot_},
+                  working_,
+                  mappings_,
+                  regionMappings_,
+                  staying_,
+                  appearanceTexts_,
+                  genomes_.modified,
+                  grid_,
+                  ds_,
+                  c3_,
+                  policy_,
+                  progress_},
+                 result_);
+}
 
+// Puts back every change recorded so far; the number of files not back, those of a folder's own
+// undo in the file step included.
+std::size_t BreedReslot::undoChanges() {
+    const std::size_t before = result_.failures.size();
+    rollBackReslot(undo_, result_.movedFiles, genomes_.modified, result_.updatedAgentFiles, result_.updatedExportFiles,
+                   result_.updatedWorldFiles, ds_, c3_, result_.failures);
+    return result_.failures.size() - before + moves_.notRestored;
+}
+
+// A rewrite failed: everything goes back, and the result counts nothing as changed.
+void BreedReslot::rollBack() {
     // A folder's own undo records its failures with the change's: they are files not back.
-    const std::size_t before = result.failures.size();
-    rollBackReslot(undo, result.movedFiles, genomes.modified, result.updatedAgentFiles, result.updatedExportFiles,
-                   result.updatedWorldFiles, ds, c3, result.failures);
-    result.message =
-        failureCountMessage(before - moves.notRestored, result.failures.size() - before + moves.notRestored) +
-        keptCopiesText(undo, backupFolder);
-    result.genomesModified = result.filesMoved = result.agentFilesUpdated = 0;
-    result.exportedCreaturesUpdated = result.worldCreaturesUpdated = 0;
-    result.movedFiles.clear();
-    result.updatedGenomeFiles.clear();
-    result.updatedAgentFiles.clear();
-    result.updatedExportFiles.clear();
-    result.updatedWorldFiles.clear();
-    return result;
+    const std::size_t moveFailures = result_.failures.size() - moves_.notRestored;
+    const std::size_t notBack = undoChanges();
+    result_.message = failureCountMessage(moveFailures, notBack) + keptCopiesText(undo_, backupFolder_);
+    result_.genomesModified = result_.filesMoved = result_.agentFilesUpdated = 0;
+    result_.exportedCreaturesUpdated = result_.worldCreaturesUpdated = 0;
+    result_.movedFiles.clear();
+    result_.updatedGenomeFiles.clear();
+    result_.updatedAgentFiles.clear();
+    result_.updatedExportFiles.clear();
+    result_.updatedWorldFiles.clear();
+}
+
+BreedOperationResult BreedReslot::run() {
+    std::string refusal = check();
+    if (!refusal.empty()) {
+        result_.message = std::move(refusal);
+        return std::move(result_);
+    }
+    if (!backUp() || !rewriteGenomes()) return std::move(result_);
+    rewriteBreedFiles();
+    rewriteAgents();
+    rewriteExports();
+    rewriteWorlds();
+    if (result_.failures.empty())
+        settle();
+    else
+        rollBack();
+    return std::move(result_);
+}
+
+// After a throw while files were changing: the result keeps the failures, backups and warnings,
+// and says what the undo achieved.
+std::string BreedReslot::undoAfterThrow() {
+    const std::size_t notBack = undoChanges();
+    BreedOperationResult undone;
+    undone.failures = std::move(result_.failures);
+    undone.backups = std::move(result_.backups);
+    undone.warnings = std::move(result_.warnings);
+    result_ = std::move(undone);
+    return undoOutcomeText(notBack) + keptCopiesText(undo_, backupFolder_);
+}
+
+// The undo after a throw threw too.
+std::string BreedReslot::unfinishedUndo(const std::string& stopped) {
+    // The copies of what was not put back must outlive this undo, and the result names them.
+    undo_.holdsUnrestored = !undo_.folder.empty();
+    result_ = BreedOperationResult{};
+    std::string message = stopped + ". The undo could not be finished. Breed files may remain in both slots.";
+    if (undo_.holdsUnrestored) message += " The originals are kept in " + undo_.folder.string() + ".";
+    try {
+        message += keptCopiesText(undo_, backupFolder_);
+    } catch (...) {
+        // The message says where the originals are already; the note is only lost.
+    }
+    return message;
+}
+
+BreedOperationResult BreedReslot::failed() {
+    StoppedOperation<BreedOperationResult> stop(result_, "reslot");
+    switch (stage_) {
+        case Stage::Settled:
+            return stop.standing("The slot grid and install records could not be fully updated (" + stop.reason() +
+                                 "). Rescan to see the moved breed.");
+        case Stage::Untouched:
+            result_ = BreedOperationResult{};
+            return stop.untouched(" The breed is still in its original slot.");
+        case Stage::Changing:
+            break;
+    }
+    return stop.undone([this] { return undoAfterThrow(); },
+                       [this](const std::string& stopped) { return unfinishedUndo(stopped); });
 }
 
 }  // namespace
@@ -343,19 +430,11 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
                                                  const GameDirectories& ds, const GameDirectories* c3,
                                                  const BackupPolicy& backup, SlotGrid& grid,
                                                  const ProgressCallback& progress, bool updateWorlds) {
-    BreedOperationResult undone;
+    BreedReslot operation(sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
     try {
-        return reslotBreedIn(undone, sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
+        return operation.run();
     } catch (...) {
-        const std::string reason = currentExceptionText();
-        if (undone.success) {
-            undone.warnings.push_back("The slot grid and install records could not be fully updated (" + reason +
-                                      "). Rescan to see the moved breed.");
-            return undone;
-        }
-        if (undone.message.empty()) undone.message = " The breed is still in its original slot.";
-        undone.message = "The reslot stopped (" + reason + ")." + undone.message;
-        return undone;
+        return operation.failed();
     }
 }
 

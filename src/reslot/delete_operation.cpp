@@ -1,9 +1,12 @@
+// The delete command, BreedReslotter::deleteBreed: one BreedDelete object whose named steps choose
+// the slots, back up, stage every file, settle the install record, then commit and update the grid.
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include "services/breed_file_search.h"
 #include "services/settings.h"
+#include "base/stopped_operation.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/stock_breeds.h"
@@ -140,22 +143,10 @@ bool BreedDelete::makeBackups(const BreedInfo& breed) {
         return false;
     }
     report("Creating backup...", 0);
-    if (!backUpBreedFiles(breed, ds_, c3_, backupFolder_, result_.backups, policy_)) {
-        result_.message = "Failed to create backup";
-        return false;
-    }
-    for (std::size_t i = 1; i < deleted_.size(); ++i) {
-        const SlotGrid::Cell& cell = grid_.at(deleted_[i].first, deleted_[i].second);
-        if (!cell) continue;
-        std::vector<fs::Path> copies;
-        bool ok = backUpBreedFiles(*cell, ds_, c3_, backupFolder_, copies, policy_);
-        result_.backups.insert(result_.backups.end(), copies.begin(), copies.end());
-        if (!ok) {
-            result_.message = "Failed to create backup for slot " + slotDisplayText(deleted_[i].second);
-            return false;
-        }
-    }
-    return true;
+    backUpBreedAndLinks(breed, deleted_, grid_, ds_, c3_, backupFolder_, result_.backups, policy_, error);
+    if (error.empty()) return true;
+    result_.message = error;
+    return false;
 }
 
 void BreedDelete::stageGenomes(const BreedInfo& breed) {
@@ -564,26 +555,22 @@ BreedOperationResult BreedDelete::run(const std::vector<UninstallExtra>& extras,
 }
 
 BreedOperationResult BreedDelete::failed() {
-    const std::string reason = currentExceptionText();
+    StoppedOperation<BreedOperationResult> stop(result_, "delete");
     if (settled_) {
         // The staged files are removed or still under their temporary names; nothing is lost.
-        result_.success = true;
-        result_.warnings.push_back("The delete stopped before it was finished (" + reason +
-                                   "). Rescan to see what remains of the breed.");
-        return std::move(result_);
+        return stop.standing("The delete stopped before it was finished (" + stop.reason() +
+                             "). Rescan to see what remains of the breed.");
     }
-    try {
-        // As when a put-back fails: the breed's versions go back first, then the staged files.
-        const std::size_t before = result_.failures.size();
-        undoPutBacks(putBacks_, staged_.list, result_.restoredFiles, result_.failures);
-        std::size_t added = result_.failures.size() - before;
-        added += rollBack();
-        result_.message = "The delete stopped (" + reason + ")." + rolledBackText(added);
-    } catch (...) {
-        result_.success = false;
-        result_.message = "The delete stopped (" + reason + ") and could not be fully rolled back.";
-    }
-    return std::move(result_);
+    return stop.undone(
+        [this] {
+            // As when a put-back fails: the breed's versions go back first, then the staged files.
+            const std::size_t before = result_.failures.size();
+            undoPutBacks(putBacks_, staged_.list, result_.restoredFiles, result_.failures);
+            std::size_t added = result_.failures.size() - before;
+            added += rollBack();
+            return rolledBackText(added);
+        },
+        [](const std::string& stopped) { return stopped + " and could not be fully rolled back."; });
 }
 
 }  // namespace
@@ -599,11 +586,6 @@ BreedOperationResult BreedReslotter::deleteBreed(Genus genus, std::uint8_t slot,
     } catch (...) {
         return operation.failed();
     }
-}
-
-DeletePlan BreedReslotter::planDelete(Genus genus, std::uint8_t slot, const GameDirectories& ds,
-                                      const GameDirectories* c3, const fs::Path& recordsRoot, const SlotGrid& grid) {
-    return planBreedDelete(genus, slot, ds, c3, recordsRoot, grid);
 }
 
 }  // namespace qv
