@@ -1,5 +1,6 @@
 #include "reslot/delete_shared_files.h"
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "scan/breed_file_lists.h"
@@ -11,8 +12,6 @@
 namespace qv {
 
 namespace {
-
-std::string fileNameOf(const fs::Path& p) { return p.filename().native(); }
 
 // Copies the file into backupFolder/folderKey, replacing an older copy. False with ec on failure.
 bool backUpInto(const fs::Path& file, const fs::Path& backupFolder, const std::string& folderKey,
@@ -51,7 +50,7 @@ fs::Path stagedNameOf(const StagedRemovals& staged, const fs::Path& path) {
 }  // namespace
 
 bool isClaimedByOtherRecord(const RecordClaims& claims, const std::string& folderKey, const fs::Path& file) {
-    auto it = claims.find(toLowerAscii(folderKey + "/" + fileNameOf(file)));
+    auto it = claims.find(toLowerAscii(folderKey + "/" + lastPathComponent(file)));
     if (it == claims.end()) return false;
     std::string sha1 = sha1OfFile(file);
     return !sha1.empty() && it->second.count(sha1) > 0;
@@ -107,7 +106,7 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
         for (const fs::Path& path : removals) {
             std::error_code copyEc;
             if (!backupFolder.empty() && !backUpInto(path, backupFolder, folder.folderKey, backups, copyEc)) {
-                warnings.push_back(fileNameOf(path) + " was left in place because a backup could not be created (" +
+                warnings.push_back(lastPathComponent(path) + " was left in place because a backup could not be created (" +
                                    copyEc.message() + ").");
                 continue;
             }
@@ -116,7 +115,7 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
                 removedImages.push_back(path);
                 ++count;
             } else {
-                warnings.push_back(fileNameOf(path) + " could not be removed (" + reason + ") and was left in place.");
+                warnings.push_back(lastPathComponent(path) + " could not be removed (" + reason + ") and was left in place.");
             }
         }
     }
@@ -183,7 +182,7 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         fs::Path leftover;
         if (!putBackCopy(backup, target, ec, leftover)) {
             fail(fs::changeFailureText(folder, ec) +
-                 (leftover.empty() ? std::string() : ". A copy of it remains as '" + fileNameOf(leftover) + "'"));
+                 (leftover.empty() ? std::string() : ". A copy of it remains as '" + lastPathComponent(leftover) + "'"));
             continue;
         }
         putBacks.push_back({target, entry.folderKey, breedVersion});
@@ -204,10 +203,10 @@ void undoPutBacks(std::vector<PutBack>& putBacks, StagedRemovals& staged, std::v
             std::erase(restored, it->target);
             continue;
         }
-        failures.push_back({fileNameOf(it->target), it->folderKey,
+        failures.push_back({lastPathComponent(it->target), it->folderKey,
                             "the breed's version could not be put back (" +
                                 fs::changeFailureText(it->target.parent_path(), ec) + "). It remains as '" +
-                                fileNameOf(it->breedVersion) +
+                                lastPathComponent(it->breedVersion) +
                                 "', and the file holds again what the breed's install had replaced."});
     }
     putBacks.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/breed_file_search.h"
+#include "base/paths.h"
 #include "base/text.h"
 #include "formats/breed_file_name.h"
 #include "formats/genome.h"
@@ -14,8 +15,6 @@ namespace qv {
 
 namespace {
 
-std::string fileNameOf(const fs::Path& p) { return p.filename().native(); }
-
 bool sameFolder(const fs::Path& a, const fs::Path& b) { return a.lexically_normal() == b.lexically_normal(); }
 
 // Stages one file; a failure is recorded under folderLabel. True when the file was moved aside.
@@ -24,7 +23,7 @@ bool stageOrFail(StagedRemovals& staged, const fs::Path& file, const std::string
     std::string error;
     StageOutcome outcome = stageRemoval(staged, file, folderLabel, error);
     failed = outcome == StageOutcome::Failed;
-    if (failed) failures.push_back({fileNameOf(file), folderLabel, error});
+    if (failed) failures.push_back({lastPathComponent(file), folderLabel, error});
     return outcome == StageOutcome::Staged;
 }
 
@@ -49,13 +48,13 @@ bool stageGenomeRemoval(GenomeStagingContext& context, const fs::Path& genome) {
         kept = &context.keptC3Names;
     }
     if (isClaimedByOtherRecord(context.claims, key, genome)) return false;
-    if (kept->count(toLowerAscii(fileNameOf(genome)))) return false;
+    if (kept->count(toLowerAscii(lastPathComponent(genome)))) return false;
     bool failed = false;
     bool staged = stageOrFail(context.staged, genome, key, context.failures, failed);
     std::error_code ec;
     fs::Path companion = companionOf(genome, ec);
     if (ec)
-        context.failures.push_back({fileNameOf(fs::Path(genome).replace_extension(".gno")), key, ec.message()});
+        context.failures.push_back({lastPathComponent(fs::Path(genome).replace_extension(".gno")), key, ec.message()});
     else if (!companion.empty())
         stageOrFail(context.staged, companion, key, context.failures, failed);
     return staged;
@@ -128,7 +127,7 @@ std::uint64_t stageUnclaimedGenomes(const GameDirectories& game, const std::vect
             if (!ec && !companion.empty() && fs::copyFile(companion, destination / companion.filename(), true, ec))
                 backups.push_back(destination / companion.filename());
             if (ec) {
-                warnings.push_back(fileNameOf(genome) + " could not be removed because a backup could not be created (" +
+                warnings.push_back(lastPathComponent(genome) + " could not be removed because a backup could not be created (" +
                                    ec.message() + ").");
                 continue;
             }
@@ -147,7 +146,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
     if (!ec && !st.exists()) return 0;
     // A folder whose state cannot be read may still hold the breed's files: that is a failure, not an absence.
     if (ec) {
-        failures.push_back({fileNameOf(folder), label, "the folder could not be read: " + ec.message(), true});
+        failures.push_back({folder.filename().native(), label, "the folder could not be read: " + ec.message(), true});
         return 0;
     }
     std::vector<fs::Path> files;
@@ -177,7 +176,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
         ec, &opened);
     if (ec) {
         failures.push_back(
-            {fileNameOf(folder), label,
+            {folder.filename().native(), label,
              (opened ? "Could not read the entire folder: " : "the folder could not be read: ") + ec.message(), true});
         return 0;
     }
