@@ -66,7 +66,7 @@ TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
         std::error_code ec;
         bool ok;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             ok = fs::replaceFile(dir / "a.gen", "new", ec);
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(ok);
@@ -87,7 +87,7 @@ TEST(FileSystemLayer, NthCallOfAKindFailsOnce) {
     TempDir dir;
     writeBytes(dir / "a", "1");
     writeBytes(dir / "b", "2");
-    fs::ScopedFault fault(fs::Op::Copy, 2, std::errc::no_space_on_device);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 2, std::errc::no_space_on_device);
     std::error_code ec;
     EXPECT_TRUE(fs::copyFile(dir / "a", dir / "a2", false, ec));
     EXPECT_FALSE(fs::copyFile(dir / "b", dir / "b2", false, ec));
@@ -118,7 +118,7 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     writeBytes(dir / "folder" / "inside", "kept");
     std::error_code ec;
     {
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_FALSE(fs::renameNoReplace(dir / "file", dir / "taken", ec));
         EXPECT_EQ(ec, std::errc::file_exists);
     }
@@ -130,7 +130,7 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     };
     for (const Case& c : {Case{"file", "moved"}, Case{"folder", "moved-folder"}}) {
         SCOPED_TRACE(c.from);
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_TRUE(fs::renameNoReplace(dir / c.from, dir / c.to, ec)) << ec.message();
         EXPECT_TRUE(fs::FaultInjection::fired());
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.from)));
@@ -138,13 +138,13 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     EXPECT_EQ(readBytes(dir / "moved"), "new");
     EXPECT_EQ(readBytes(dir / "moved-folder" / "inside"), "kept");
     {
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_FALSE(fs::renameNoReplace(dir / "moved-folder", dir / "taken", ec));
         EXPECT_EQ(ec, std::errc::file_exists);
     }
     EXPECT_EQ(readBytes(dir / "taken"), "user's");
     // Other injected errors still fail as they are.
-    fs::ScopedFault broken(fs::Op::Rename, 1, std::errc::io_error);
+    const auto broken = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::io_error);
     EXPECT_FALSE(fs::renameNoReplace(dir / "moved", dir / "free", ec));
     EXPECT_EQ(ec, std::errc::io_error);
     EXPECT_TRUE(std::filesystem::exists(dir / "moved"));
@@ -226,7 +226,7 @@ TEST(FileSystemLayer, ListingAndWalking) {
     EXPECT_EQ(rels, (std::set<std::string>{"a", "a/b", "a/b/c.txt", "top.txt", "link"}));
     fs::listDirectory(dir / "top.txt", ec);
     EXPECT_EQ(ec, std::errc::not_a_directory);
-    fs::ScopedFault fault(fs::Op::List, 1, std::errc::permission_denied);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::List, 1, std::errc::permission_denied);
     fs::walkRecursive(dir.path(), ec);
     EXPECT_EQ(ec, std::errc::permission_denied);
 }
@@ -252,13 +252,13 @@ TEST(FileSystemLayer, RemoveForGoodSaysWhyAFileIsLeft) {
 
     writeBytes(dir / "b.c16", "x");
     {
-        fs::ScopedFault fault(fs::Op::Remove, 1, std::errc::permission_denied);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Remove, 1, std::errc::permission_denied);
         EXPECT_FALSE(fs::removeForGood(dir / "b.c16", reason));
     }
     EXPECT_EQ(reason, std::make_error_code(std::errc::permission_denied).message());
     // Nothing removed and the look afterwards fails: its error is the reason, not "still there".
     {
-        fs::ScopedFault fault(fs::Op::Status, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Status, 1, std::errc::io_error);
         EXPECT_FALSE(fs::removeForGood(dir / "a.c16", reason));
     }
     EXPECT_EQ(reason, std::make_error_code(std::errc::io_error).message());

@@ -138,7 +138,7 @@ TEST(SavedWorldScan, ReportsWhatCouldNotBeChecked) {
     for (const Case& c : cases) {
         GenomeSourceScan scan;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::permission_denied);
             scan = scanWorldGenomes(ds, std::nullopt, {}, {}, {});
         }
         EXPECT_EQ(scan.warnings, c.warnings) << c.what;

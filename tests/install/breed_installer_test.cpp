@@ -111,9 +111,9 @@ void expectRollbackAtEveryCall(const Install& install, bool throwAtRead = false)
         {
             std::optional<fs::ScopedFault> fault;
             if (throwAtRead)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             EXPECT_NO_THROW(result = install(f)) << "call " << n;
             fired = fs::FaultInjection::fired();
         }

@@ -94,7 +94,7 @@ TEST(ExtractZip, AReadThatFailsPartWaySaysThePackageIsNotWhole) {
         std::vector<SourceIssue> issues;
         bool ok = false, fired = false;
         {
-            fs::ScopedFault fault(fs::Op::Read, n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Read, n, std::errc::io_error);
             ok = extractZip(t / "in.zip", dest, issues);
             fired = fs::FaultInjection::fired();
         }
@@ -316,7 +316,7 @@ TEST(ExtractZip, OneFailedEntryDoesNotStopTheOthers) {
         writeBytes(t / "in.zip", buildZip({{"d/a.c16", "a"}, {"d/b.txt", "b"}}));
         std::vector<SourceIssue> issues;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::io_error);
             ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues)) << c.what;
         }
         EXPECT_EQ(messages(issues), std::vector<std::string>{c.issue}) << c.what;
@@ -508,7 +508,7 @@ TEST(PrepareInstallSource, ReportsFilesOfAFolderThatCouldNotBeCopied) {
         ScopedTmpDir tmp(t.path());
         writeBytes(t / "pkg" / c.file, "x");
         writeBytes(t / "pkg/s.zip", buildZip({{"b.c16", "b"}}));
-        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 1, std::errc::io_error);
         PreparedSource prepared = prepareInstallSource(t / "pkg");
         EXPECT_TRUE(prepared.ok) << c.file;
         EXPECT_EQ(messages(prepared.issues), std::vector<std::string>{c.issue}) << c.file;
@@ -532,7 +532,7 @@ TEST(PrepareInstallSource, SurvivesAFailureAtEveryStep) {
             bool fired = false;
             std::optional<PreparedSource> prepared;
             {
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 prepared.emplace(prepareInstallSource(source));
                 fired = fs::FaultInjection::fired();
             }

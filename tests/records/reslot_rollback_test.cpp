@@ -100,7 +100,7 @@ TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
         UndoFolder undo;
         std::vector<FileFailure> failures;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::io_error);
             rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}}, {}, {}, {}, {}, g.dirs, nullptr, failures);
         }
         EXPECT_EQ(failures, std::vector<FileFailure>{c.failure}) << c.what;
@@ -152,7 +152,7 @@ TEST(RollBackReslot, TheGameComesBackAsItWasOrEveryDifferenceIsNamed) {
         std::vector<FileFailure> failures;
         bool fired;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             rollBackReslot(undo, moved, {genome}, {agent}, {exported}, {world}, g.dirs, nullptr, failures);
             fired = fs::FaultInjection::fired();
         }

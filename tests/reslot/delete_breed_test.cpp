@@ -135,11 +135,11 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
             {
                 std::optional<fs::ScopedFault> fault;
                 if (kind.throws)
-                    fault.emplace(*kind.op, n);
+                    fault.emplace(fs::ScopedFault::throwNth(*kind.op, n));
                 else if (kind.op)
-                    fault.emplace(*kind.op, n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNth(*kind.op, n, std::errc::io_error));
                 else
-                    fault.emplace(n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
                 EXPECT_NO_THROW(r = deleteWithLinked(game));
                 fired = fs::FaultInjection::fired();
             }
@@ -179,7 +179,7 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
         {
             DeleteGame game(base);
             addExtra(game);
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             failsTheDelete = !deleteWithLinked(game).success;
             if (!fs::FaultInjection::fired()) break;
         }
@@ -192,7 +192,7 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
             BreedOperationResult r;
             bool second = false;
             {
-                fs::ScopedFault fault(n, m, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                 r = deleteWithLinked(game);
                 second = fs::FaultInjection::secondFired();
             }
@@ -234,9 +234,9 @@ TEST(DeleteBreed, AThrowSaysWhatTheRollbackAchieved) {
             {
                 std::optional<fs::ScopedFault> fault;
                 if (m == 0)
-                    fault.emplace(fs::Op::Read, n);
+                    fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
                 else
-                    fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::throwNthThen(fs::Op::Read, n, m, std::errc::io_error));
                 EXPECT_NO_THROW(r = deleteWithLinked(game));
                 if (m == 0) fired = fs::FaultInjection::fired();
                 second = fs::FaultInjection::secondFired();
@@ -283,7 +283,7 @@ TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
         test::TreeSnapshot before = game.snapshot();
         BreedOperationResult r;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::permission_denied);
             r = deleteWithLinked(game);
         }
         EXPECT_FALSE(r.success);
@@ -348,7 +348,7 @@ TEST(DeleteBreed, WorksWhereNoReplaceRenamesAreRefused) {
         DeleteGame game(dir.path());
         BreedOperationResult r;
         {
-            fs::ScopedFault refused(fs::Op::Rename, n, std::errc::invalid_argument);
+            const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, n, std::errc::invalid_argument);
             r = deleteWithLinked(game);
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
@@ -405,7 +405,7 @@ TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
         {
             DeleteGame counting(dir / "count");
             reorder(counting);
-            fs::ScopedFault count(fs::Op::Copy, 0, std::errc::io_error);
+            const auto count = fs::ScopedFault::failNth(fs::Op::Copy, 0, std::errc::io_error);
             ASSERT_TRUE(deleteWithLinked(counting).success);
             copies = fs::FaultInjection::calls(fs::Op::Copy);
         }
@@ -414,7 +414,7 @@ TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
         test::TreeSnapshot before = again.snapshot();
         BreedOperationResult r;
         {
-            fs::ScopedFault fault(fs::Op::Copy, copies - 2, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, copies - 2, std::errc::io_error);
             r = deleteWithLinked(again);
         }
         EXPECT_FALSE(r.success);

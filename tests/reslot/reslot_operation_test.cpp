@@ -100,9 +100,9 @@ TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
         {
             std::optional<fs::ScopedFault> fault;
             if (throwing)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             EXPECT_NO_THROW(r = reslot(w, w.move()));
             fired = fs::FaultInjection::fired();
             lastCall = !throwing && fs::FaultInjection::mutationCalls() == n;
@@ -190,13 +190,13 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
     for (bool throwing : {false, true}) {
         auto arm = [throwing](std::optional<fs::ScopedFault>& fault, unsigned n, unsigned m) {
             if (throwing && m == 0)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else if (throwing)
-                fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::throwNthThen(fs::Op::Read, n, m, std::errc::io_error));
             else if (m == 0)
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             else
-                fault.emplace(n, m, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error));
         };
         unsigned doubled = 0, inTheUndo = 0;
         for (unsigned n = 1;; ++n) {
@@ -267,7 +267,7 @@ TEST(ReslotBreed, AGenomeUndoThatFailsIsInTheHeadline) {
             BreedOperationResult r;
             bool second = false;
             {
-                fs::ScopedFault fault(n, m, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                 EXPECT_NO_THROW(r = reslot(w, w.move()));
                 fired = fs::FaultInjection::fired();
                 second = fs::FaultInjection::secondFired();

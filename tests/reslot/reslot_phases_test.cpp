@@ -98,7 +98,7 @@ TEST(MoveSlotFiles, ARenameFailureRestoresTheFolder) {
         std::vector<GenusSlotMapping> mappings{norn(30, 50), norn(50, 30)};
         FileMoveContext context{mappings, result};
         {
-            fs::ScopedFault fault(fs::Op::Rename, n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Rename, n, std::errc::io_error);
             EXPECT_EQ(moveSlotFiles(context, dir.path(), {"a001e.c16", "a0032.c16"}, "Images"), 0u);
         }
         EXPECT_EQ(readBytes(dir / "a001e.c16"), "A");
@@ -148,7 +148,7 @@ TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
 
 // The number of entry reads a listing of the folder takes, the one that finds the end included.
 unsigned entryReadsOf(const fs::Path& folder) {
-    fs::ScopedFault count(fs::Op::ListEntry, 0, std::errc::io_error);
+    const auto count = fs::ScopedFault::failNth(fs::Op::ListEntry, 0, std::errc::io_error);
     std::error_code ec;
     fs::listDirectory(folder, ec);
     return fs::FaultInjection::calls(fs::Op::ListEntry);
@@ -163,7 +163,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         const unsigned last = entryReadsOf(w.ds.images());
         SlotInventory regions;
         {
-            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::ListEntry, last, std::errc::io_error);
             regions = breedFileRegions(*w.grid.at(genus::Norn, test::BreedSlot), {{genus::Norn, test::BreedSlot}},
                                        w.grid, w.dsDirs, nullptr, w.backup);
             EXPECT_TRUE(fs::FaultInjection::fired());
@@ -183,7 +183,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         std::vector<std::string> warnings;
         std::uint64_t count = 0;
         {
-            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::ListEntry, last, std::errc::io_error);
             count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated, undo,
                                        warnings);
             EXPECT_TRUE(fs::FaultInjection::fired());
@@ -358,7 +358,7 @@ TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
                 std::vector<std::string> warnings;
                 bool fired = false, secondFired = false;
                 {
-                    fs::ScopedFault fault(n, m, std::errc::io_error);
+                    const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                     moveInstallRecords(root, c.mappings, {}, {}, nullptr, {}, warnings);
                     fired = fs::FaultInjection::fired();
                     secondFired = fs::FaultInjection::secondFired();
