@@ -834,6 +834,12 @@ unsigned mutationCalls() {
     return f.mutations;
 }
 
+unsigned firedAtMutation() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.fired ? f.firedAt : 0;
+}
+
 bool fired() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);

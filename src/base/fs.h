@@ -214,6 +214,8 @@ namespace FaultInjection {
     unsigned calls(Op op);
     unsigned mutationCalls();
     bool fired();        // whether the armed failure happened
+    // The mutating calls counted up to and with the armed failure; 0 while it has not happened.
+    unsigned firedAtMutation();
     bool secondFired();  // whether the second failure of failNthMutationThen or throwNthThen happened
 }
 

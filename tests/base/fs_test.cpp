@@ -97,6 +97,50 @@ TEST(FileSystemLayer, NthCallOfAKindFailsOnce) {
     EXPECT_FALSE(std::filesystem::exists(dir / "b2"));
 }
 
+// A fault aimed at a path passes by the calls on other paths, however many come first, and
+// fails only the first call of its kind on that path (the N-th, when asked). A rename or copy is
+// on both its paths; paths compare lexically normal.
+TEST(FileSystemLayer, AFaultAimedAtAPathHitsThatPathOnly) {
+    TempDir dir;
+    writeBytes(dir / "a", "1");
+    writeBytes(dir / "b", "2");
+    std::error_code ec;
+    {
+        const auto fault = fs::ScopedFault::failAt(fs::Op::Copy, dir / "sub" / ".." / "b", std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::copyFile(dir / "a", dir / "a2", false, ec));
+        EXPECT_FALSE(fs::FaultInjection::fired());
+        EXPECT_FALSE(fs::copyFile(dir / "b", dir / "b2", false, ec));
+        EXPECT_EQ(ec, std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::copyFile(dir / "b", dir / "b3", false, ec));
+        EXPECT_EQ(fs::FaultInjection::calls(fs::Op::Copy), 3u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "b2"));
+    {
+        const auto fault = fs::ScopedFault::failAt(fs::Op::Rename, dir / "moved", std::errc::io_error);
+        EXPECT_FALSE(fs::status(dir / "moved", ec).exists());  // another kind of call on the path
+        EXPECT_FALSE(fs::rename(dir / "a2", dir / "moved", ec));
+        EXPECT_EQ(ec, std::errc::io_error);
+    }
+    EXPECT_EQ(readBytes(dir / "a2"), "1");
+    {
+        const auto fault = fs::ScopedFault::failNthAt(fs::Op::List, dir.path() / "", 2, std::errc::permission_denied);
+        writeBytes(dir / "sub" / "c", "3");
+        EXPECT_EQ(fs::listDirectory(dir / "sub", ec).size(), 1u);
+        EXPECT_FALSE(ec);
+        EXPECT_EQ(fs::listDirectory(dir.path(), ec).size(), 5u);  // a, b, a2, b3, sub
+        EXPECT_FALSE(ec);
+        fs::listDirectory(dir.path(), ec);
+        EXPECT_EQ(ec, std::errc::permission_denied);
+    }
+    {
+        const auto fault = fs::ScopedFault::throwAt(fs::Op::Open, dir / "b");
+        std::string out;
+        EXPECT_TRUE(fs::readFile(dir / "a", out, ec));
+        EXPECT_THROW(fs::readFile(dir / "b", out, ec), std::bad_alloc);
+        EXPECT_TRUE(fs::readFile(dir / "b", out, ec));
+    }
+}
+
 TEST(FileSystemLayer, RenameNoReplaceKeepsAnExistingTarget) {
     TempDir dir;
     writeBytes(dir / "from", "new");

@@ -303,21 +303,22 @@ TEST(ExtractZip, OneFailedEntryDoesNotStopTheOthers) {
     struct Case {
         const char* what;
         fs::Op op;
-        unsigned nth;
+        const char* path;  // in the test's folder: the entry's folders, its temporary file, the entry
         std::string issue;
     } cases[] = {
-        {"folder", fs::Op::CreateDir, 1, "d/a.c16 (" + io + ") [required]"},
-        {"open", fs::Op::Open, 2, "d/a.c16 (could not be written) [required]"},  // the first opens the archive
-        {"write", fs::Op::Write, 1, "d/a.c16 (could not be written completely) [required]"},
-        {"rename", fs::Op::Rename, 1, "d/a.c16 (could not be written completely) [required]"},
+        {"folder", fs::Op::CreateDir, "out", "d/a.c16 (" + io + ") [required]"},
+        {"open", fs::Op::Open, "out/d/a.c16.qvn-part", "d/a.c16 (could not be written) [required]"},
+        {"write", fs::Op::Write, "out/d/a.c16.qvn-part", "d/a.c16 (could not be written completely) [required]"},
+        {"rename", fs::Op::Rename, "out/d/a.c16", "d/a.c16 (could not be written completely) [required]"},
     };
     for (const Case& c : cases) {
         TempDir t;
         writeBytes(t / "in.zip", buildZip({{"d/a.c16", "a"}, {"d/b.txt", "b"}}));
         std::vector<SourceIssue> issues;
         {
-            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failAt(c.op, t / c.path, std::errc::io_error);
             ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues)) << c.what;
+            EXPECT_TRUE(fs::FaultInjection::fired()) << c.what;
         }
         EXPECT_EQ(messages(issues), std::vector<std::string>{c.issue}) << c.what;
         EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{"d/b.txt", "b"}})) << c.what;

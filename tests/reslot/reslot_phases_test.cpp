@@ -163,7 +163,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         const unsigned last = entryReadsOf(w.ds.images());
         SlotInventory regions;
         {
-            const auto fault = fs::ScopedFault::failNth(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthAt(fs::Op::ListEntry, w.ds.images(), last, std::errc::io_error);
             regions = breedFileRegions(*w.grid.at(genus::Norn, test::BreedSlot), {{genus::Norn, test::BreedSlot}},
                                        w.grid, w.dsDirs, nullptr, w.backup);
             EXPECT_TRUE(fs::FaultInjection::fired());
@@ -183,7 +183,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         std::vector<std::string> warnings;
         std::uint64_t count = 0;
         {
-            const auto fault = fs::ScopedFault::failNth(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthAt(fs::Op::ListEntry, dir / "Worlds", last, std::errc::io_error);
             count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated, undo,
                                        warnings);
             EXPECT_TRUE(fs::FaultInjection::fired());
