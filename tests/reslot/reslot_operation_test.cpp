@@ -232,9 +232,18 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
                              " and failure at change " + std::to_string(m) + " after it: " + r.message);
                 EXPECT_FALSE(r.success);
                 std::vector<fs::Path> named = r.backups;
-                for (const FileFailure& f : r.failures)
-                    if (auto at = f.message.find("The original is kept at "); at != std::string::npos)
-                        named.emplace_back(f.message.substr(at + 24));
+                // A failure that says where the original is kept names a file that is there.
+                for (const FileFailure& f : r.failures) {
+                    if (f.message.find("The original is kept at ") == std::string::npos) continue;
+                    bool there = false;
+                    for (const auto& entry : sfs::recursive_directory_iterator(w.dir.path()))
+                        if (entry.is_regular_file() &&
+                            f.message.ends_with("The original is kept at " + entry.path().string())) {
+                            named.push_back(entry.path());
+                            there = true;
+                        }
+                    EXPECT_TRUE(there) << f.message;
+                }
                 EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
                 EXPECT_EQ(test::readBytes(recordFile), recordBefore);
                 EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
