@@ -298,7 +298,8 @@ TEST(InstallRefusals, ARefusedInstallLeavesTheRecordsFolderAsItWas) {
                 : route == 1 ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, official)
                              : BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, official,
                                                                     {}, {}, {}, false);
-            const std::string what = "route " + std::to_string(route) + (ownFile ? ", with the user's file" : "");
+            const char* const routes[] = {"installFromPray", "installAgentOnly", "installFromDirectory"};
+            const std::string what = std::string(routes[route]) + (ownFile ? ", with the user's file" : "");
             EXPECT_FALSE(r.success) << what;
             EXPECT_NE(r.message.find("official breed slot"), std::string::npos) << what << ": " << r.message;
             EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.tmp.path())), std::vector<std::string>{}) << what;
