@@ -27,6 +27,9 @@ struct FaultState {
     std::mutex mutex;
     bool armed = false;
     bool byMutation = false;
+    bool byPath = false;
+    Path path;  // lexically normal, without a trailing separator
+    unsigned pathCalls = 0;  // calls of the armed kind on path
     Op op = Op::Status;
     unsigned nth = 0;
     std::errc error = std::errc::io_error;
@@ -47,8 +50,16 @@ FaultState& faults() {
 // Fast path: no lock at all when no test armed anything.
 std::atomic<bool> g_counting{false};
 
-// Counts the call and answers whether it must fail; sets ec when it must.
-bool injected(Op op, bool mutating, std::error_code& ec) {
+// The form paths are compared in: "a/./b/" and "a/b" name the same file.
+Path comparable(const Path& p) {
+    Path n = p.lexically_normal();
+    if (!n.has_filename() && n.has_relative_path()) n = n.parent_path();
+    return n;
+}
+
+// Counts the call and answers whether it must fail; sets ec when it must. path and other are the
+// paths the call is on, when it names any.
+bool injected(Op op, bool mutating, std::error_code& ec, const Path* path = nullptr, const Path* other = nullptr) {
     if (!g_counting.load(std::memory_order_relaxed)) return false;
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
@@ -61,7 +72,12 @@ bool injected(Op op, bool mutating, std::error_code& ec) {
         ec = std::make_error_code(f.error);
         return true;
     }
-    bool hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
+    bool hit;
+    if (f.byPath)
+        hit = op == f.op && ((path && comparable(*path) == f.path) || (other && comparable(*other) == f.path)) &&
+              ++f.pathCalls == f.nth;
+    else
+        hit = f.byMutation ? (mutating && f.mutations == f.nth) : (op == f.op && n == f.nth);
     if (!hit) return false;
     f.fired = true;
     f.firedAt = f.mutations;
@@ -86,7 +102,7 @@ FileType typeOfMode(mode_t m) {
 Status statImpl(const Path& p, bool follow, std::error_code& ec) {
     ec.clear();
     Status s;
-    if (injected(Op::Status, false, ec)) return s;
+    if (injected(Op::Status, false, ec, &p)) return s;
     struct stat st {};
     int r = follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
     if (r != 0) {
@@ -119,7 +135,7 @@ FileType typeOfDirent(unsigned char t) {
 }
 
 int openRegularForRead(const Path& p, std::uint64_t& size, std::error_code& ec) {
-    if (injected(Op::Open, false, ec)) return -1;
+    if (injected(Op::Open, false, ec, &p)) return -1;
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ec = lastError();
@@ -143,8 +159,8 @@ int openRegularForRead(const Path& p, std::uint64_t& size, std::error_code& ec) 
     return fd;
 }
 
-bool writeAll(int fd, std::string_view data, std::error_code& ec) {
-    if (injected(Op::Write, true, ec)) return false;
+bool writeAll(int fd, const Path& path, std::string_view data, std::error_code& ec) {
+    if (injected(Op::Write, true, ec, &path)) return false;
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -163,7 +179,7 @@ bool writeAll(int fd, std::string_view data, std::error_code& ec) {
 mode_t fileMode(Access access) { return access == Access::OwnerOnly ? 0600 : 0644; }
 
 int createExclusive(const Path& p, std::error_code& ec, Access access = Access::Shared) {
-    if (injected(Op::Open, true, ec)) return -1;
+    if (injected(Op::Open, true, ec, &p)) return -1;
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode(access));
     if (fd < 0) ec = lastError();
     return fd;
@@ -200,7 +216,7 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
                   bool* opened) {
     ec.clear();
     if (opened) *opened = false;
-    if (injected(Op::List, false, ec)) return false;
+    if (injected(Op::List, false, ec, &folder)) return false;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         ec = lastError();
@@ -211,7 +227,7 @@ bool forEachEntry(const Path& folder, const std::function<bool(const DirEntry&)>
     if (opened) *opened = true;
     bool ok = true;
     for (;;) {
-        if (injected(Op::ListEntry, false, ec)) {
+        if (injected(Op::ListEntry, false, ec, &folder)) {
             ok = false;
             break;
         }
@@ -283,7 +299,7 @@ bool readFilePrefix(const Path& p, std::size_t maxBytes, std::string& out, std::
     std::uint64_t size = 0;
     int fd = openRegularForRead(p, size, ec);
     if (fd < 0) return false;
-    if (injected(Op::Read, false, ec)) {
+    if (injected(Op::Read, false, ec, &p)) {
         ::close(fd);
         return false;
     }
@@ -371,7 +387,7 @@ bool writeNewFile(const Path& p, std::string_view data, std::error_code& ec) {
     ec.clear();
     int fd = createExclusive(p, ec);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, data, ec);
+    bool ok = writeAll(fd, p, data, ec);
     ok = closeChecked(fd, ec) && ok;
     if (!ok) {
         ::unlink(p.c_str());
@@ -418,7 +434,7 @@ bool ReplacementFile::write(std::string_view data, std::error_code& ec) {
         ec = std::make_error_code(std::errc::bad_file_descriptor);
         return false;
     }
-    if (!writeAll(fd_, data, ec)) {
+    if (!writeAll(fd_, temp_, data, ec)) {
         discard();
         return false;
     }
@@ -453,7 +469,7 @@ bool replaceFile(const Path& target, std::string_view data, std::error_code& ec)
 
 bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code& ec, Access access) {
     ec.clear();
-    if (injected(Op::Copy, true, ec)) return false;
+    if (injected(Op::Copy, true, ec, &from, &to)) return false;
     std::uint64_t size = 0;
     int in = openRegularForRead(from, size, ec);
     if (in < 0) return false;
@@ -517,7 +533,7 @@ bool copyFile(const Path& from, const Path& to, bool overwrite, std::error_code&
 
 bool rename(const Path& from, const Path& to, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Rename, true, ec)) return false;
+    if (injected(Op::Rename, true, ec, &from, &to)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         ec = lastError();
         return false;
@@ -569,7 +585,7 @@ bool renameNoReplaceFallback(const Path& from, const Path& to, std::error_code& 
 
 bool renameNoReplace(const Path& from, const Path& to, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Rename, true, ec)) {
+    if (injected(Op::Rename, true, ec, &from, &to)) {
         // An injected EINVAL stands for a file system that refuses the flag.
         if (ec != std::errc::invalid_argument) return false;
     } else if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -597,7 +613,7 @@ Path refusingAncestor(const Path& folder) {
 
 bool remove(const Path& p, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Remove, true, ec)) return false;
+    if (injected(Op::Remove, true, ec, &p)) return false;
     if (::unlink(p.c_str()) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     if (errno == EISDIR || errno == EPERM) {
@@ -628,7 +644,7 @@ bool removeForGood(const Path& p, std::string& reason) {
 
 std::uint64_t removeAll(const Path& p, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Remove, true, ec)) return 0;
+    if (injected(Op::Remove, true, ec, &p)) return 0;
     std::error_code sec;
     Status s = fs::symlinkStatus(p, sec);
     if (sec) {
@@ -671,7 +687,7 @@ std::uint64_t removeAll(const Path& p, std::error_code& ec) {
 
 bool createDirectory(const Path& p, std::error_code& ec, Access access) {
     ec.clear();
-    if (injected(Op::CreateDir, true, ec)) return false;
+    if (injected(Op::CreateDir, true, ec, &p)) return false;
     if (::mkdir(p.c_str(), access == Access::OwnerOnly ? 0700 : 0755) == 0) return true;
     if (errno == EEXIST) {
         struct stat st {};
@@ -704,13 +720,13 @@ bool createDirectories(const Path& p, std::error_code& ec, Access access) {
 
 Path canonical(const Path& p, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Resolve, false, ec)) return {};
+    if (injected(Op::Resolve, false, ec, &p)) return {};
     return std::filesystem::canonical(p, ec);
 }
 
 Path weaklyCanonical(const Path& p, std::error_code& ec) {
     ec.clear();
-    if (injected(Op::Resolve, false, ec)) return {};
+    if (injected(Op::Resolve, false, ec, &p)) return {};
     return std::filesystem::weakly_canonical(p, ec);
 }
 
@@ -730,6 +746,9 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.mutations = 0;
     f.armed = n > 0;
     f.byMutation = false;
+    f.byPath = false;
+    f.path.clear();
+    f.pathCalls = 0;
     f.op = op;
     f.nth = n;
     f.error = error;
@@ -770,10 +789,30 @@ void throwNthThen(Op op, unsigned n, unsigned m, std::errc error) {
     f.thenNth = m;
 }
 
+void failNthAt(Op op, const Path& path, unsigned n, std::errc error) {
+    failNth(op, n, error);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.byPath = true;
+    f.path = comparable(path);
+}
+
+void failAt(Op op, const Path& path, std::errc error) { failNthAt(op, path, 1, error); }
+
+void throwAt(Op op, const Path& path) {
+    failAt(op, path, std::errc::not_enough_memory);
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.throws = true;
+}
+
 void clear() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.armed = false;
+    f.byPath = false;
+    f.path.clear();
+    f.pathCalls = 0;
     f.fired = false;
     f.throws = false;
     f.thenNth = 0;
@@ -793,6 +832,12 @@ unsigned mutationCalls() {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     return f.mutations;
+}
+
+unsigned firedAtMutation() {
+    FaultState& f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.fired ? f.firedAt : 0;
 }
 
 bool fired() {

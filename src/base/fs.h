@@ -1,6 +1,7 @@
 // The file-system layer: every status, listing, open/read/write, copy, rename, remove and
 // folder-creation call of the library goes through here, in error-code form. Tests arm
-// failures for the N-th call of a kind (see FaultInjection), so every rollback can be shown.
+// failures for the N-th call of a kind or the first call on a path (see FaultInjection), so
+// every rollback can be shown.
 // Nothing here throws for file-system errors; out-of-memory still throws. Call these qualified
 // (fs::remove, not remove): argument-dependent lookup would also find std::filesystem.
 #pragma once
@@ -200,30 +201,72 @@ namespace FaultInjection {
     // As throwNth, and then the M-th mutating call after the throw fails with error, so a test can
     // fail each step of the undo that a thrown read sets off.
     void throwNthThen(Op op, unsigned n, unsigned m, std::errc error);
+    // Fails the first call of that kind on path (compared lexically normal), so a test that means
+    // one file does not depend on how many other calls come first. A rename or copy is on both of
+    // its paths; reads and seeks of an open InputFile name no path and never match.
+    void failAt(Op op, const Path& path, std::errc error);
+    // As failAt, but the N-th call of that kind on path fails.
+    void failNthAt(Op op, const Path& path, unsigned n, std::errc error);
+    // As failAt, but that call throws std::bad_alloc.
+    void throwAt(Op op, const Path& path);
     void clear();
     // Calls counted since the last clear() or arming.
     unsigned calls(Op op);
     unsigned mutationCalls();
     bool fired();        // whether the armed failure happened
+    // The mutating calls counted up to and with the armed failure; 0 while it has not happened.
+    unsigned firedAtMutation();
     bool secondFired();  // whether the second failure of failNthMutationThen or throwNthThen happened
 }
 
-// Arms a failure for the life of the object.
-class ScopedFault {
+// Arms a failure for the life of the object; one factory per kind of FaultInjection. A moved-from
+// object no longer clears, so a factory's result can go into a std::optional (emplace it into an
+// empty one: destroying an engaged one clears whatever is armed).
+class [[nodiscard]] ScopedFault {
 public:
-    ScopedFault(Op op, unsigned n, std::errc error) { FaultInjection::failNth(op, n, error); }
-    ScopedFault(unsigned nthMutation, std::errc error) { FaultInjection::failNthMutation(nthMutation, error); }
-    // Throws std::bad_alloc at the N-th call of op.
-    ScopedFault(Op op, unsigned n) { FaultInjection::throwNth(op, n); }
-    ScopedFault(unsigned nthMutation, unsigned thenMth, std::errc error) {
-        FaultInjection::failNthMutationThen(nthMutation, thenMth, error);
+    static ScopedFault failNth(Op op, unsigned n, std::errc error) {
+        FaultInjection::failNth(op, n, error);
+        return ScopedFault();
     }
-    ScopedFault(Op op, unsigned n, unsigned thenMth, std::errc error) {
-        FaultInjection::throwNthThen(op, n, thenMth, error);
+    static ScopedFault failNthMutation(unsigned n, std::errc error) {
+        FaultInjection::failNthMutation(n, error);
+        return ScopedFault();
     }
-    ~ScopedFault() { FaultInjection::clear(); }
+    static ScopedFault throwNth(Op op, unsigned n) {
+        FaultInjection::throwNth(op, n);
+        return ScopedFault();
+    }
+    static ScopedFault failNthMutationThen(unsigned n, unsigned m, std::errc error) {
+        FaultInjection::failNthMutationThen(n, m, error);
+        return ScopedFault();
+    }
+    static ScopedFault throwNthThen(Op op, unsigned n, unsigned m, std::errc error) {
+        FaultInjection::throwNthThen(op, n, m, error);
+        return ScopedFault();
+    }
+    static ScopedFault failAt(Op op, const Path& path, std::errc error) {
+        FaultInjection::failAt(op, path, error);
+        return ScopedFault();
+    }
+    static ScopedFault failNthAt(Op op, const Path& path, unsigned n, std::errc error) {
+        FaultInjection::failNthAt(op, path, n, error);
+        return ScopedFault();
+    }
+    static ScopedFault throwAt(Op op, const Path& path) {
+        FaultInjection::throwAt(op, path);
+        return ScopedFault();
+    }
+    ScopedFault(ScopedFault&& o) noexcept : armed_(o.armed_) { o.armed_ = false; }
     ScopedFault(const ScopedFault&) = delete;
     ScopedFault& operator=(const ScopedFault&) = delete;
+    ScopedFault& operator=(ScopedFault&&) = delete;
+    ~ScopedFault() {
+        if (armed_) FaultInjection::clear();
+    }
+
+private:
+    ScopedFault() = default;
+    bool armed_ = true;
 };
 
 }  // namespace qv::fs

@@ -676,7 +676,7 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsSaidOnceAndNeverSavedOver) {
     const std::string stored = "[Directories]\nDS=" + ds.root().string() + "\n[BreedNames]\n0-27=Spotty & Ærø\n";
     writeConfig(stored);
     {
-        fs::ScopedFault unreadable(fs::Op::Open, 1, std::errc::permission_denied);
+        const auto unreadable = fs::ScopedFault::failNth(fs::Op::Open, 1, std::errc::permission_denied);
         attachConfiguration();
     }
     MainFrame* frame = createMainWindow();
@@ -765,7 +765,7 @@ TEST_F(MainWindowTest, AFailedSaveIsSaidOnceAndTheWindowKeepsItsSettings) {
         return dialog->ValidateAndSave() ? wxID_OK : wxID_CANCEL;
     };
     {
-        fs::ScopedFault full(fs::Op::Rename, 1, std::errc::no_space_on_device);
+        const auto full = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::no_space_on_device);
         frame->RunSettingsDialog();
         EXPECT_TRUE(fs::FaultInjection::fired());
     }
@@ -779,7 +779,7 @@ TEST_F(MainWindowTest, AFailedSaveIsSaidOnceAndTheWindowKeepsItsSettings) {
     for (bool fails : {true, false, true, true}) {
         {
             std::optional<fs::ScopedFault> fault;
-            if (fails) fault.emplace(fs::Op::Rename, 1, std::errc::no_space_on_device);
+            if (fails) fault.emplace(fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::no_space_on_device));
             // As an install, a reslot or a delete saves the names it changed.
             EXPECT_EQ(AppSettings::instance().save(), !fails);
         }
@@ -791,7 +791,7 @@ TEST_F(MainWindowTest, AFailedSaveIsSaidOnceAndTheWindowKeepsItsSettings) {
     // The close writes the window's place and then the settings (each: create, write, rename),
     // and both renames fail: the run is still the one already said.
     {
-        fs::ScopedFault full(3, 3, std::errc::no_space_on_device);
+        const auto full = fs::ScopedFault::failNthMutationThen(3, 3, std::errc::no_space_on_device);
         frame->Close(true);
         ASSERT_TRUE(test::waitFor([] { return wxTopLevelWindows.IsEmpty(); }, 2000));
         EXPECT_TRUE(fs::FaultInjection::secondFired());

@@ -63,7 +63,7 @@ TEST(FileSystemLayer, FailedReplacementLeavesTargetAndNoTemporary) {
         std::error_code ec;
         bool ok;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             ok = fs::replaceFile(dir / "a.gen", "new", ec);
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(ok);
@@ -84,7 +84,7 @@ TEST(FileSystemLayer, NthCallOfAKindFailsOnce) {
     TempDir dir;
     writeBytes(dir / "a", "1");
     writeBytes(dir / "b", "2");
-    fs::ScopedFault fault(fs::Op::Copy, 2, std::errc::no_space_on_device);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 2, std::errc::no_space_on_device);
     std::error_code ec;
     EXPECT_TRUE(fs::copyFile(dir / "a", dir / "a2", false, ec));
     EXPECT_FALSE(fs::copyFile(dir / "b", dir / "b2", false, ec));
@@ -92,6 +92,50 @@ TEST(FileSystemLayer, NthCallOfAKindFailsOnce) {
     EXPECT_TRUE(fs::copyFile(dir / "b", dir / "b3", false, ec));
     EXPECT_EQ(fs::FaultInjection::calls(fs::Op::Copy), 3u);
     EXPECT_FALSE(std::filesystem::exists(dir / "b2"));
+}
+
+// A fault aimed at a path passes by the calls on other paths, however many come first, and
+// fails only the first call of its kind on that path (the N-th, when asked). A rename or copy is
+// on both its paths; paths compare lexically normal.
+TEST(FileSystemLayer, AFaultAimedAtAPathHitsThatPathOnly) {
+    TempDir dir;
+    writeBytes(dir / "a", "1");
+    writeBytes(dir / "b", "2");
+    std::error_code ec;
+    {
+        const auto fault = fs::ScopedFault::failAt(fs::Op::Copy, dir / "sub" / ".." / "b", std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::copyFile(dir / "a", dir / "a2", false, ec));
+        EXPECT_FALSE(fs::FaultInjection::fired());
+        EXPECT_FALSE(fs::copyFile(dir / "b", dir / "b2", false, ec));
+        EXPECT_EQ(ec, std::errc::no_space_on_device);
+        EXPECT_TRUE(fs::copyFile(dir / "b", dir / "b3", false, ec));
+        EXPECT_EQ(fs::FaultInjection::calls(fs::Op::Copy), 3u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "b2"));
+    {
+        const auto fault = fs::ScopedFault::failAt(fs::Op::Rename, dir / "moved", std::errc::io_error);
+        EXPECT_FALSE(fs::status(dir / "moved", ec).exists());  // another kind of call on the path
+        EXPECT_FALSE(fs::rename(dir / "a2", dir / "moved", ec));
+        EXPECT_EQ(ec, std::errc::io_error);
+    }
+    EXPECT_EQ(readBytes(dir / "a2"), "1");
+    {
+        const auto fault = fs::ScopedFault::failNthAt(fs::Op::List, dir.path() / "", 2, std::errc::permission_denied);
+        writeBytes(dir / "sub" / "c", "3");
+        EXPECT_EQ(fs::listDirectory(dir / "sub", ec).size(), 1u);
+        EXPECT_FALSE(ec);
+        EXPECT_EQ(fs::listDirectory(dir.path(), ec).size(), 5u);  // a, b, a2, b3, sub
+        EXPECT_FALSE(ec);
+        fs::listDirectory(dir.path(), ec);
+        EXPECT_EQ(ec, std::errc::permission_denied);
+    }
+    {
+        const auto fault = fs::ScopedFault::throwAt(fs::Op::Open, dir / "b");
+        std::string out;
+        EXPECT_TRUE(fs::readFile(dir / "a", out, ec));
+        EXPECT_THROW(fs::readFile(dir / "b", out, ec), std::bad_alloc);
+        EXPECT_TRUE(fs::readFile(dir / "b", out, ec));
+    }
 }
 
 TEST(FileSystemLayer, RenameNoReplaceKeepsAnExistingTarget) {
@@ -115,7 +159,7 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     writeBytes(dir / "folder" / "inside", "kept");
     std::error_code ec;
     {
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_FALSE(fs::renameNoReplace(dir / "file", dir / "taken", ec));
         EXPECT_EQ(ec, std::errc::file_exists);
     }
@@ -127,7 +171,7 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     };
     for (const Case& c : {Case{"file", "moved"}, Case{"folder", "moved-folder"}}) {
         SCOPED_TRACE(c.from);
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_TRUE(fs::renameNoReplace(dir / c.from, dir / c.to, ec)) << ec.message();
         EXPECT_TRUE(fs::FaultInjection::fired());
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.from)));
@@ -135,13 +179,13 @@ TEST(FileSystemLayer, RenameNoReplaceWorksWhereTheFlagIsRefused) {
     EXPECT_EQ(readBytes(dir / "moved"), "new");
     EXPECT_EQ(readBytes(dir / "moved-folder" / "inside"), "kept");
     {
-        fs::ScopedFault refused(fs::Op::Rename, 1, std::errc::invalid_argument);
+        const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::invalid_argument);
         EXPECT_FALSE(fs::renameNoReplace(dir / "moved-folder", dir / "taken", ec));
         EXPECT_EQ(ec, std::errc::file_exists);
     }
     EXPECT_EQ(readBytes(dir / "taken"), "user's");
     // Other injected errors still fail as they are.
-    fs::ScopedFault broken(fs::Op::Rename, 1, std::errc::io_error);
+    const auto broken = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::io_error);
     EXPECT_FALSE(fs::renameNoReplace(dir / "moved", dir / "free", ec));
     EXPECT_EQ(ec, std::errc::io_error);
     EXPECT_TRUE(std::filesystem::exists(dir / "moved"));
@@ -217,7 +261,7 @@ TEST(FileSystemLayer, ListingAndWalking) {
     EXPECT_EQ(rels, (std::set<std::string>{"a", "a/b", "a/b/c.txt", "top.txt", "link"}));
     fs::listDirectory(dir / "top.txt", ec);
     EXPECT_EQ(ec, std::errc::not_a_directory);
-    fs::ScopedFault fault(fs::Op::List, 1, std::errc::permission_denied);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::List, 1, std::errc::permission_denied);
     fs::walkRecursive(dir.path(), ec);
     EXPECT_EQ(ec, std::errc::permission_denied);
 }
@@ -243,13 +287,13 @@ TEST(FileSystemLayer, RemoveForGoodSaysWhyAFileIsLeft) {
 
     writeBytes(dir / "b.c16", "x");
     {
-        fs::ScopedFault fault(fs::Op::Remove, 1, std::errc::permission_denied);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Remove, 1, std::errc::permission_denied);
         EXPECT_FALSE(fs::removeForGood(dir / "b.c16", reason));
     }
     EXPECT_EQ(reason, std::make_error_code(std::errc::permission_denied).message());
     // Nothing removed and the look afterwards fails: its error is the reason, not "still there".
     {
-        fs::ScopedFault fault(fs::Op::Status, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Status, 1, std::errc::io_error);
         EXPECT_FALSE(fs::removeForGood(dir / "a.c16", reason));
     }
     EXPECT_EQ(reason, std::make_error_code(std::errc::io_error).message());

@@ -84,7 +84,7 @@ TEST(Sha1, UnreadableFilesGiveNoHash) {
     writeBytes(dir / "f", randomBytes(200000, 3));
     {
         // The second read fails part-way through the file.
-        fs::ScopedFault fault(fs::Op::Read, 2, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Read, 2, std::errc::io_error);
         EXPECT_EQ(sha1OfFile(dir / "f"), "");
         EXPECT_TRUE(fs::FaultInjection::fired());
     }

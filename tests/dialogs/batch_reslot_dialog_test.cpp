@@ -512,7 +512,7 @@ TEST_F(BatchReslotTest, AThrownReadIsTheDialogsMessage) {
         dialog.UpdatePlan();
         bool fired = false;
         {
-            fs::ScopedFault fault(op, n);
+            const auto fault = fs::ScopedFault::throwNth(op, n);
             EXPECT_NO_THROW(pressReslotAll(dialog));
             fired = fs::FaultInjection::fired();
         }

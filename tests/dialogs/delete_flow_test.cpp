@@ -335,7 +335,7 @@ DeletePress pressDeleteWithTheLinkedSlotChecked(const std::function<DeleteFlowOu
         wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
         event.SetEventObject(d->FindWindow(wxID_OK));
         if (throwing) {
-            fs::ScopedFault fault(*throwing, 1);
+            const auto fault = fs::ScopedFault::throwNth(*throwing, 1);
             EXPECT_NO_THROW(d->GetEventHandler()->ProcessEvent(event));
             EXPECT_TRUE(fs::FaultInjection::fired());
         } else {
@@ -397,7 +397,7 @@ TEST_F(DeleteFlowTest, AThrowingReadIsAMessageAndChangesNothing) {
         DeleteFlowOutcome outcome;
         bool fired = false;
         {
-            fs::ScopedFault fault(fs::Op::Read, n);
+            const auto fault = fs::ScopedFault::throwNth(fs::Op::Read, n);
             EXPECT_NO_THROW(outcome = run(genus::Norn, 16));
             fired = fs::FaultInjection::fired();
         }

@@ -578,7 +578,7 @@ TEST_F(InstallDialogTest, FailedInstallKeepsTheDialogOpen) {
     const fs::Path agent = package("mybreed.agents", breedAgent(genus::Norn, false));
     runInstall(agent, true, genus::Norn, 40, [&](InstallDialog& d) {
         {
-            fs::ScopedFault fault(1, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(1, std::errc::io_error);
             click(&d, wxID_OK);
         }
         EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
@@ -746,7 +746,7 @@ TEST_F(InstallDialogTest, AThrowingPreparationIsAMessageAndTheProgramGoesOn) {
         SCOPED_TRACE(source.string());
         bool fired = false;
         {
-            fs::ScopedFault fault(fs::Op::Open, 1);
+            const auto fault = fs::ScopedFault::throwNth(fs::Op::Open, 1);
             runInstall(source, false, genus::Norn, 40, [&](InstallDialog& d) {
                 EXPECT_FALSE(d.m_package.ok);
                 EXPECT_EQ(d.m_statusTextValue, "Error: The package could not be prepared (not enough memory).");

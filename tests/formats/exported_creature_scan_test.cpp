@@ -137,7 +137,7 @@ TEST(ExportedCreatureScan, WarnsAboutUnreadableFoldersButNotMissingOnes) {
         if (c.op == fs::Op::Count_) {
             scan = scanExportedCreatures(c.folder);
         } else {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::permission_denied);
             scan = scanExportedCreatures(c.folder);
         }
         EXPECT_EQ(scan.warnings, c.warnings) << c.what;

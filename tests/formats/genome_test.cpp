@@ -171,7 +171,7 @@ TEST(GenomeFile, FailedRewriteKeepsTheOriginalAndNoTemporary) {
         test::TreeSnapshot before = test::snapshotTree(dir.path());
         GenomeRewriteResult r;
         {
-            fs::ScopedFault fault(n, std::errc::no_space_on_device);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::no_space_on_device);
             r = rewriteGenomeFile(path, mappings);
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(r.ok) << r.error;

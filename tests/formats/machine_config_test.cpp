@@ -161,7 +161,7 @@ TEST(MachineConfig, FindingAndOpeningTheFile) {
 TEST(MachineConfig, AFolderThatCannotBeResolvedCountsAsNotNamed) {
     Game g;
     writeBytes(g.cfg, "\"Genetics Directory\" G\n\"Images Directory\" I\n\"Body Data Directory\" B\n");
-    fs::ScopedFault fault(fs::Op::Resolve, 2, std::errc::permission_denied);
+    const auto fault = fs::ScopedFault::failAt(fs::Op::Resolve, g.root / "I", std::errc::permission_denied);
     const MachineConfig cfg = parseMachineConfig(g.cfg);
     EXPECT_FALSE(cfg.ok);
     EXPECT_EQ(cfg.directories.genetics, g.root / "G");

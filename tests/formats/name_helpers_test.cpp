@@ -116,12 +116,12 @@ TEST(NameHelpers, FindFileAnyCase) {
     std::filesystem::current_path(cwd);
     EXPECT_EQ(unset, fs::Path());
     {
-        fs::ScopedFault fault(fs::Op::List, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::List, 1, std::errc::io_error);
         EXPECT_EQ(findFileAnyCase(g, "norn.bengal.gen"), fs::Path());
     }
     {
         // An unreadable status does not hide the file: the listing still finds it.
-        fs::ScopedFault fault(fs::Op::Status, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Status, 1, std::errc::io_error);
         EXPECT_EQ(findFileAnyCase(g, "Norn.Bengal.GEN"), g / "Norn.Bengal.GEN");
     }
 }

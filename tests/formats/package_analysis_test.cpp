@@ -201,7 +201,7 @@ TEST(PackageAnalysis, LeavesOutWhatCannotBeRead) {
     for (const Case& c : cases) {
         TempDir pkg;
         build(pkg.path(), files);
-        fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::io_error);
         std::vector<VariantGroup> groups = findVariantGroups(pkg.path());
         EXPECT_EQ(groups.empty() ? 0u : groups[0].variants.size(), c.variants) << c.what;
     }

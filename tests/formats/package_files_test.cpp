@@ -52,7 +52,7 @@ TEST(PackageFiles, ListingFailuresGiveTheSystemMessage) {
         std::string error;
         bool ok;
         {
-            fs::ScopedFault fault(fs::Op::List, c.fault == std::errc{} ? 0 : 1, c.fault);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::List, c.fault == std::errc{} ? 0 : 1, c.fault);
             ok = forEachRegularFileName(
                 c.folder, [&](const std::string&) { ++calls; }, error);
         }
@@ -75,7 +75,7 @@ TEST(PackageFiles, ReadsWholeFiles) {
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(readWholeFile(dir / "missing", out));
     EXPECT_FALSE(readWholeFile(dir.path(), out));
-    fs::ScopedFault fault(fs::Op::Read, 1, std::errc::io_error);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::Read, 1, std::errc::io_error);
     EXPECT_FALSE(readWholeFile(dir / "f", out));
 }
 
@@ -108,7 +108,7 @@ TEST(PackageFiles, RelativePathsInsideAPackage) {
     }
     EXPECT_EQ(relativePathOf(root, root), fs::Path());
 
-    fs::ScopedFault fault(fs::Op::Resolve, 1, std::errc::permission_denied);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::Resolve, 1, std::errc::permission_denied);
     EXPECT_EQ(relativeFolderOf(root / "a" / "b.gen", root), root / "a");
     fs::FaultInjection::failNth(fs::Op::Resolve, 1, std::errc::permission_denied);
     EXPECT_EQ(relativePathOf(root / "a" / "b.gen", root), root / "a" / "b.gen");

@@ -113,7 +113,7 @@ TEST(EditPrayBlocks, StopsAtWhatCannotBeReadOrWritten) {
     std::error_code ec;
     ASSERT_TRUE(out.open(ec));
     {
-        fs::ScopedFault fault(fs::Op::Write, 2, std::errc::no_space_on_device);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Write, 2, std::errc::no_space_on_device);
         EXPECT_FALSE(editPrayBlocks(dir / "a.creature", {}, {}, &out, ec).ok);
     }
     EXPECT_EQ(ec, std::errc::no_space_on_device);

@@ -448,7 +448,7 @@ TEST(PrayFile, FailedWriteKeepsTheOriginalAndNoTemporary) {
         test::TreeSnapshot before = test::snapshotTree(dir.path());
         bool ok;
         {
-            fs::ScopedFault fault(n, std::errc::no_space_on_device);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::no_space_on_device);
             ok = writePrayFile(path, blocks);
             if (!fs::FaultInjection::fired()) {
                 ASSERT_TRUE(ok);

@@ -109,36 +109,39 @@ TEST(SavedWorldScan, ReportsWhatCouldNotBeChecked) {
     writeBytes(alpha / "Genetics" / "a.gen", kGenome);
     const GameDirectories ds = foldersOf(t / "Genetics", worlds);
     const std::string denied = " (Permission denied)";
+    const fs::Path genetics = alpha / "Genetics";
     struct Case {
         const char* what;
         fs::Op op;
-        unsigned nth;
+        fs::Path path;
+        unsigned nthThere;
         std::vector<std::string> warnings;
         bool world, ok;
         std::string error;
         std::size_t genomes, unreadable;
     } cases[] = {
-        {"root status", fs::Op::Status, 1, {worlds.string() + denied}, false, false, "", 0, 0},
-        {"root listing", fs::Op::List, 1, {worlds.string() + denied}, false, false, "", 0, 0},
-        {"world status", fs::Op::Status, 2, {alpha.string() + denied}, false, false, "", 0, 0},
-        {"genetics status", fs::Op::Status, 3, {(alpha / "Genetics").string() + denied}, false, false, "", 0, 0},
-        {"genetics gone", fs::Op::Status, 4, {}, true, false, "World has no Genetics directory", 0, 0},
+        {"root status", fs::Op::Status, worlds, 1, {worlds.string() + denied}, false, false, "", 0, 0},
+        {"root listing", fs::Op::List, worlds, 1, {worlds.string() + denied}, false, false, "", 0, 0},
+        {"world status", fs::Op::Status, alpha, 1, {alpha.string() + denied}, false, false, "", 0, 0},
+        {"genetics status", fs::Op::Status, genetics, 1, {genetics.string() + denied}, false, false, "", 0, 0},
+        {"genetics gone", fs::Op::Status, genetics, 2, {}, true, false, "World has no Genetics directory", 0, 0},
         {"genetics listing",
          fs::Op::List,
-         2,
+         genetics,
+         1,
          {},
          true,
          false,
          "Could not read all of the world's Genetics directory: Permission denied",
          0,
          0},
-        {"genome unreadable", fs::Op::Open, 1, {}, true, true, "", 0, 1},
-        {"no fault", fs::Op::Count_, 0, {}, true, true, "", 1, 0},
+        {"genome unreadable", fs::Op::Open, genetics / "a.gen", 1, {}, true, true, "", 0, 1},
+        {"no fault", fs::Op::Count_, {}, 0, {}, true, true, "", 1, 0},
     };
     for (const Case& c : cases) {
         GenomeSourceScan scan;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            const auto fault = fs::ScopedFault::failNthAt(c.op, c.path, c.nthThere, std::errc::permission_denied);
             scan = scanWorldGenomes(ds, std::nullopt, {}, {}, {});
         }
         EXPECT_EQ(scan.warnings, c.warnings) << c.what;

@@ -111,9 +111,9 @@ void expectRollbackAtEveryCall(const Install& install, bool throwAtRead = false)
         {
             std::optional<fs::ScopedFault> fault;
             if (throwAtRead)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             EXPECT_NO_THROW(result = install(f)) << "call " << n;
             fired = fs::FaultInjection::fired();
         }
@@ -298,7 +298,8 @@ TEST(InstallRefusals, ARefusedInstallLeavesTheRecordsFolderAsItWas) {
                 : route == 1 ? BreedInstaller::installAgentOnly(f.agent, f.dirs, nullptr, f.backup, f.grid, official)
                              : BreedInstaller::installFromDirectory(pkg, f.dirs, nullptr, f.backup, f.grid, official,
                                                                     {}, {}, {}, false);
-            const std::string what = "route " + std::to_string(route) + (ownFile ? ", with the user's file" : "");
+            const char* const routes[] = {"installFromPray", "installAgentOnly", "installFromDirectory"};
+            const std::string what = std::string(routes[route]) + (ownFile ? ", with the user's file" : "");
             EXPECT_FALSE(r.success) << what;
             EXPECT_NE(r.message.find("official breed slot"), std::string::npos) << what << ": " << r.message;
             EXPECT_EQ(test::diffSnapshots(before, snapshotTree(f.tmp.path())), std::vector<std::string>{}) << what;

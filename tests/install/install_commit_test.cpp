@@ -197,7 +197,7 @@ TEST(CommitInstall, AFailureAtAnyCallEndsInTheOldTreeOrAStandingInstall) {
             bool fired = false;
             {
                 InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 f.install(result, writer);
                 committed = commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                 fired = fs::FaultInjection::fired();
@@ -246,7 +246,7 @@ TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
                 ASSERT_TRUE(writeManifest(earlier, f.policy.folder, 0, 7));
                 InstallResult result;
                 InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 f.install(result, writer);
                 failed = !commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                 fired = fs::FaultInjection::fired();
@@ -265,7 +265,7 @@ TEST(CommitInstall, AFailureInTheRollbackTooLosesNoByteAndNoRecord) {
                 bool second = false;
                 {
                     InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
-                    fs::ScopedFault fault(n, m, std::errc::io_error);
+                    const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                     f.install(result, writer);
                     committed = commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings);
                     second = fs::FaultInjection::secondFired();
@@ -310,7 +310,7 @@ TEST(CommitInstall, AFailingRollbackNamesWhatItCouldNotPutBack) {
                     InstallWriter writer(backups ? f.tmp / "backups" / "stamp" : fs::Path{}, result.failures);
                     ASSERT_TRUE(f.install(result, writer));
                     ASSERT_FALSE(writer.writeBytes(f.genetics, "Genetics", "bad/name.gen", asBytes("x")));
-                    fs::ScopedFault fault(op, n, std::errc::io_error);
+                    const auto fault = fs::ScopedFault::failNth(op, n, std::errc::io_error);
                     EXPECT_FALSE(commitOrRollBackInstall(result, writer, "p.agents", f.policy, "/p.agents", Mappings));
                     fired = fs::FaultInjection::fired();
                 }

@@ -94,7 +94,7 @@ TEST(ExtractZip, AReadThatFailsPartWaySaysThePackageIsNotWhole) {
         std::vector<SourceIssue> issues;
         bool ok = false, fired = false;
         {
-            fs::ScopedFault fault(fs::Op::Read, n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Read, n, std::errc::io_error);
             ok = extractZip(t / "in.zip", dest, issues);
             fired = fs::FaultInjection::fired();
         }
@@ -303,21 +303,22 @@ TEST(ExtractZip, OneFailedEntryDoesNotStopTheOthers) {
     struct Case {
         const char* what;
         fs::Op op;
-        unsigned nth;
+        const char* path;  // in the test's folder: the entry's folders, its temporary file, the entry
         std::string issue;
     } cases[] = {
-        {"folder", fs::Op::CreateDir, 1, "d/a.c16 (" + io + ") [required]"},
-        {"open", fs::Op::Open, 2, "d/a.c16 (could not be written) [required]"},  // the first opens the archive
-        {"write", fs::Op::Write, 1, "d/a.c16 (could not be written completely) [required]"},
-        {"rename", fs::Op::Rename, 1, "d/a.c16 (could not be written completely) [required]"},
+        {"folder", fs::Op::CreateDir, "out", "d/a.c16 (" + io + ") [required]"},
+        {"open", fs::Op::Open, "out/d/a.c16.qvn-part", "d/a.c16 (could not be written) [required]"},
+        {"write", fs::Op::Write, "out/d/a.c16.qvn-part", "d/a.c16 (could not be written completely) [required]"},
+        {"rename", fs::Op::Rename, "out/d/a.c16", "d/a.c16 (could not be written completely) [required]"},
     };
     for (const Case& c : cases) {
         TempDir t;
         writeBytes(t / "in.zip", buildZip({{"d/a.c16", "a"}, {"d/b.txt", "b"}}));
         std::vector<SourceIssue> issues;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failAt(c.op, t / c.path, std::errc::io_error);
             ASSERT_TRUE(extractZip(t / "in.zip", t / "out", issues)) << c.what;
+            EXPECT_TRUE(fs::FaultInjection::fired()) << c.what;
         }
         EXPECT_EQ(messages(issues), std::vector<std::string>{c.issue}) << c.what;
         EXPECT_EQ(filesBelow(t / "out"), (std::map<std::string, std::string>{{"d/b.txt", "b"}})) << c.what;
@@ -508,7 +509,7 @@ TEST(PrepareInstallSource, ReportsFilesOfAFolderThatCouldNotBeCopied) {
         ScopedTmpDir tmp(t.path());
         writeBytes(t / "pkg" / c.file, "x");
         writeBytes(t / "pkg/s.zip", buildZip({{"b.c16", "b"}}));
-        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 1, std::errc::io_error);
         PreparedSource prepared = prepareInstallSource(t / "pkg");
         EXPECT_TRUE(prepared.ok) << c.file;
         EXPECT_EQ(messages(prepared.issues), std::vector<std::string>{c.issue}) << c.file;
@@ -532,7 +533,7 @@ TEST(PrepareInstallSource, SurvivesAFailureAtEveryStep) {
             bool fired = false;
             std::optional<PreparedSource> prepared;
             {
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 prepared.emplace(prepareInstallSource(source));
                 fired = fs::FaultInjection::fired();
             }

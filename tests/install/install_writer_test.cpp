@@ -215,7 +215,7 @@ TEST(InstallWriter, AFailureAtAnyCallLeavesTheTargetAsItWas) {
             bool ok = false;
             {
                 InstallWriter writer(backups ? f.backup : fs::Path{}, f.failures);
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 ok = writer.writeBytes(f.genetics, "Genetics", "a.gen", asBytes("new")) &&
                      writer.copyIn(f.tmp / "src.gno", f.genetics, "Genetics", "a.gno");
                 fired = fs::FaultInjection::fired();
@@ -249,7 +249,7 @@ TEST(InstallWriter, AFolderThatRefusesWritesIsNamedAsNotWritable) {
         writeBytes(f.tmp / "source.gen", "bytes");
         InstallWriter writer(f.backup, f.failures);
         {
-            fs::ScopedFault refused(op, 1, std::errc::permission_denied);
+            const auto refused = fs::ScopedFault::failNth(op, 1, std::errc::permission_denied);
             if (op == fs::Op::Copy)
                 EXPECT_FALSE(writer.copyIn(f.tmp / "source.gen", f.genetics, "Genetics", "norn.gen"));
             else

@@ -168,7 +168,7 @@ TEST(PlacePackageFiles, AFailureAtAnyCallEndsInTheOldFoldersOrAStandingInstall) 
         bool fired = false;
         {
             InstallWriter writer({}, result.failures);
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             result.filesInstalled = placePackageFiles(
                 {fileBlock("a.gen", genomeWithGenes({{0, 5, 0}})), fileBlock("pet.creature", creature)}, p.mappings,
                 p.ds, p.collector, p.skipped, p.unreadable, p.reservedFF, p.noDestination, p.plan, writer, true,

@@ -69,7 +69,7 @@ TEST(SharedFilesToReplace, AScanThatIsNotOkTouchesNothing) {
     writeBytes(ds.sounds / "kettle.wav", "x");
     PackageScan scan;
     scan.packageFiles = {{"kettle.wav", "Sounds"}};
-    fs::ScopedFault count(fs::Op::List, 0, std::errc::io_error);
+    const auto count = fs::ScopedFault::failNth(fs::Op::List, 0, std::errc::io_error);
     EXPECT_TRUE(sharedFilesToReplace(scan, ds, nullptr).empty());
     EXPECT_EQ(fs::FaultInjection::calls(fs::Op::List), 0u);
 }
@@ -83,7 +83,7 @@ TEST(SharedFilesToReplace, ListsEachFolderOnce) {
     PackageScan scan;
     scan.ok = true;
     scan.packageFiles = {{"a.wav", "Sounds"}, {"b.wav", "Sounds"}, {"c.wav", "Sounds"}};
-    fs::ScopedFault count(fs::Op::List, 0, std::errc::io_error);
+    const auto count = fs::ScopedFault::failNth(fs::Op::List, 0, std::errc::io_error);
     EXPECT_EQ(sharedFilesToReplace(scan, ds, nullptr).size(), 2u);
     EXPECT_EQ(fs::FaultInjection::calls(fs::Op::List), 1u);
 }

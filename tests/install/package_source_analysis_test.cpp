@@ -87,9 +87,10 @@ TEST(InstallAnalysis, PrayPackagesThatCannotBeInstalled) {
         const char* name;
         std::string bytes;
         std::string status;  // a prefix of the status
+        bool nothingRead = false;  // then no file of the package is listed
     };
     const Case cases[] = {
-        {"not a PRAY file", "hello", "Failed to parse PRAY file: "},
+        {"not a PRAY file", "hello", "Failed to parse PRAY file: ", true},
         {"genome without appearance genes",
          PrayBuilder().block("FILE", "plain.gen", genomeWithGenes({}, genus::Norn)).str(),
          "Genome files contain no appearance genes"},
@@ -117,8 +118,8 @@ TEST(InstallAnalysis, PrayPackagesThatCannotBeInstalled) {
         const PackageScan scan = analysePray(tmp / "p.agent");
         EXPECT_FALSE(scan.ok) << c.name;
         EXPECT_EQ(scan.status.rfind(c.status, 0), 0u) << c.name << ": " << scan.status;
-        if (std::string(c.name) == "not a PRAY file") {
-            EXPECT_TRUE(scan.packageFiles.empty());
+        if (c.nothingRead) {
+            EXPECT_TRUE(scan.packageFiles.empty()) << c.name;
         }
     }
 }

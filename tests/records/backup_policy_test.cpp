@@ -94,7 +94,7 @@ TEST(BackupPolicy, DestinationFailuresAreSentencesForTheUser) {
     }
     std::string error;
     fs::Path destination;
-    fs::ScopedFault fault(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
+    const auto fault = fs::ScopedFault::failNth(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
     EXPECT_FALSE(makeBackupDestination({dir / "b", true}, destination, error));
     // The folder that refused is named, so the user knows which one to mend.
     EXPECT_EQ(error, "The backup folder could not be created (" + dir.path().string() + " is not writable: " +
@@ -136,7 +136,7 @@ TEST(BackupPolicy, RecordsFolderCheckFailures) {
         TempDir fresh;
         const fs::Path game = fresh / "Jeux & Ærø";
         std::filesystem::create_directories(game);
-        fs::ScopedFault fault(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::CreateDir, 1, std::errc::read_only_file_system);
         EXPECT_FALSE(checkRecordsFolderWritable({game / "Backups", true}, error));
         EXPECT_EQ(error, game.string() + " is not writable: " +
                              std::make_error_code(std::errc::read_only_file_system).message());
@@ -151,7 +151,7 @@ TEST(BackupPolicy, RecordsFolderCheckFailures) {
         const auto before = test::snapshotTree(fresh.path());
         error.clear();
         {
-            fs::ScopedFault fault(op, 1, std::errc::read_only_file_system);
+            const auto fault = fs::ScopedFault::failNth(op, 1, std::errc::read_only_file_system);
             EXPECT_FALSE(checkRecordsFolderWritable({folder, true}, error));
             EXPECT_TRUE(fs::FaultInjection::fired());
         }

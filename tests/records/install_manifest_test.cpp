@@ -283,7 +283,7 @@ TEST(InstallManifest, ListingKeepsValidNamesAndProbesWhenTheFolderFails) {
     {
         // A listing that breaks off falls back on asking for every name, in ascending order; the
         // folder entry counts there, being something under a manifest's name.
-        fs::ScopedFault fault(fs::Op::List, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::List, 1, std::errc::io_error);
         EXPECT_EQ(listManifests(dir.path()), (std::vector<SlotKey>{{0, 1}, {1, 5}, {3, 9}}));
     }
     TempDir empty;
@@ -295,7 +295,7 @@ TEST(InstallManifest, RemovalReportsTheSystemReason) {
     writeBytes(dir / "manifests" / "0-46.manifest", "x");
     std::string error;
     {
-        fs::ScopedFault fault(fs::Op::Remove, 1, std::errc::permission_denied);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Remove, 1, std::errc::permission_denied);
         EXPECT_FALSE(removeManifest(dir.path(), 0, 46, error));
         EXPECT_EQ(error, std::make_error_code(std::errc::permission_denied).message());
     }
@@ -317,7 +317,7 @@ TEST(InstallManifest, AFailedWriteLeavesThePreviousManifestAndNoTemporary) {
         bool ok;
         bool fired;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             ok = writeManifest(sampleManifest(dir.path()), dir.path(), 0, 46);
             fired = fs::FaultInjection::fired();
         }

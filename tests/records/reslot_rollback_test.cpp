@@ -78,17 +78,16 @@ TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
     const std::string io = std::make_error_code(std::errc::io_error).message();
     struct Case {
         const char* what;
-        fs::Op op;
-        unsigned nth;
+        fs::Op op;  // on the old name
         bool userFileAtOldName;
         FileFailure failure;
     };
     const Case cases[] = {
-        {"rename to the old name fails", fs::Op::Rename, 2, false,
+        {"rename to the old name fails", fs::Op::Rename, false,
          {"a00b.c16", "DS/Images",
           "Could not restore the original filename (" + io + "). Rename 'a00b.c16.qvn-moving' manually."}},
         // The old name is taken after the look at it: the user's file is kept.
-        {"old name taken unseen", fs::Op::Status, 2, true,
+        {"old name taken unseen", fs::Op::Status, true,
          {"a00a.c16", "DS/Images",
           "could not be restored because the destination is occupied. This breed's copy remains as "
           "a00b.c16.qvn-moving"}},
@@ -100,7 +99,7 @@ TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
         UndoFolder undo;
         std::vector<FileFailure> failures;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failAt(c.op, g.ds.images() / "a00a.c16", std::errc::io_error);
             rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}}, {}, {}, {}, {}, g.dirs, nullptr, failures);
         }
         EXPECT_EQ(failures, std::vector<FileFailure>{c.failure}) << c.what;
@@ -152,7 +151,7 @@ TEST(RollBackReslot, TheGameComesBackAsItWasOrEveryDifferenceIsNamed) {
         std::vector<FileFailure> failures;
         bool fired;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             rollBackReslot(undo, moved, {genome}, {agent}, {exported}, {world}, g.dirs, nullptr, failures);
             fired = fs::FaultInjection::fired();
         }

@@ -37,7 +37,8 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
     writeBytes(dir / "Images" / "c00a.c16", "c");
     writeBytes(dir / "Images" / "c00a.c16.qvn-removing", "user's");
     {
-        fs::ScopedFault unseen(fs::Op::Status, 2, std::errc::io_error);  // the look at the staged name
+        const auto unseen =  // the look at the staged name
+            fs::ScopedFault::failAt(fs::Op::Status, dir / "Images" / "c00a.c16.qvn-removing", std::errc::io_error);
         ASSERT_EQ(stageRemoval(list, dir / "Images" / "c00a.c16", "Images", error), StageOutcome::Staged);
     }
     EXPECT_EQ(list.back().stagedPath, dir / "Images" / "c00a.c16.qvn-removing-2");
@@ -46,7 +47,7 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
 
     writeBytes(dir / "Images" / "b00a.c16", "b");
     for (fs::Op op : {fs::Op::Status, fs::Op::Rename}) {
-        fs::ScopedFault fault(op, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(op, 1, std::errc::io_error);
         EXPECT_EQ(stageRemoval(list, dir / "Images" / "b00a.c16", "Images", error), StageOutcome::Failed);
         EXPECT_EQ(error, ioText());
     }
@@ -63,7 +64,8 @@ TEST(CommitStagedRemovals, DeletesAndWarnsOnlyAboutFilesThatRemain) {
     sfs::remove(dir / "Images" / "c00a.c16.qvn-removing");  // vanished on its own: nothing to warn about
     std::vector<std::string> warnings;
     {
-        fs::ScopedFault fault(fs::Op::Remove, 2, std::errc::io_error);
+        const auto fault =
+            fs::ScopedFault::failAt(fs::Op::Remove, dir / "Images" / "b00a.c16.qvn-removing", std::errc::io_error);
         commitStagedRemovals(list, warnings);
     }
     EXPECT_TRUE(list.empty());
@@ -86,8 +88,9 @@ TEST(RollBackStagedRemovals, MovesBackLastFirstAndNeverOverAReappearedFile) {
     for (const char* n : {"a.c16", "b.c16", "c.c16"}) stageRemoval(list, dir / n, "C3_Images", error);
     writeBytes(dir / "c.c16", "user's");  // something new under the old name
     {
-        fs::ScopedFault fault(fs::Op::Rename, 2, std::errc::io_error);  // the second moved back is b
+        const auto fault = fs::ScopedFault::failAt(fs::Op::Rename, dir / "b.c16", std::errc::io_error);
         rollBackStagedRemovals(list, &failed);
+        EXPECT_EQ(fs::FaultInjection::firedAtMutation(), 2u);  // b is the second moved back
     }
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(failed, (StagedRemovals{{dir / "c.c16", dir / "c.c16.qvn-removing", "C3_Images"},
@@ -126,7 +129,7 @@ TEST(StagedRemovalRollback, ADeleteRolledBackLeavesTheGameAsItWasOrSaysWhy) {
             DeleteResult result;
             bool fired;
             {
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 fs::Path backup = backups ? dir / "backups" / "now" : fs::Path{};
                 if (!backUpBreedFiles(breed, dirs, nullptr, backup, result.backups, {dir / "backups", backups})) {
                     fired = true;

@@ -84,7 +84,7 @@ TEST(UndoFolder, FailuresToCopyAreReportedAndLeaveNoRecord) {
         UndoFolder undo(fixedStamp());
         std::string error;
         {
-            fs::ScopedFault fault(c.op, 1, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(c.op, 1, std::errc::io_error);
             EXPECT_FALSE(undo.keepCopy(dir / "a.gen", error)) << c.what;
         }
         EXPECT_EQ(error, c.error) << c.what;
@@ -122,7 +122,7 @@ TEST(RestoreChangedFile, PutsTheCopyBackBesideATakenTemporaryName) {
         std::vector<FileFailure> failures;
         {
             std::optional<fs::ScopedFault> fault;
-            if (unseen) fault.emplace(fs::Op::Status, 1, std::errc::io_error);
+            if (unseen) fault.emplace(fs::ScopedFault::failNth(fs::Op::Status, 1, std::errc::io_error));
             restoreChangedFile(undo, failures, target, "Genetics");
         }
         EXPECT_TRUE(failures.empty()) << unseen;
@@ -157,7 +157,7 @@ TEST(RestoreChangedFile, AFailedRestoreLeavesTheTargetAndNoTemporary) {
         test::TreeSnapshot before = test::snapshotTree(dir / "game");
         std::vector<FileFailure> failures;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             restoreChangedFile(undo, failures, target, "Genetics");
             if (!fs::FaultInjection::fired()) {
                 EXPECT_TRUE(failures.empty());
@@ -186,7 +186,7 @@ TEST(BackUpFilesInto, CopiesWithCompanionsAndGoesOnAfterAFailure) {
     EXPECT_TRUE(backUpFilesInto({dir / "g" / "a.gen", dir / "g" / "gone.gen"}, {}, "Genetics", list));
     EXPECT_TRUE(list.empty());
     {
-        fs::ScopedFault fault(fs::Op::Copy, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 1, std::errc::io_error);
         EXPECT_FALSE(backUpFilesInto({dir / "g" / "a.gen", dir / "g" / "gone.gen", dir / "g" / "b.gen"}, dir / "bk",
                                      "Genetics", list));
     }
@@ -225,7 +225,7 @@ TEST(PutBackBackups, RestoresOnlyMissingFilesToTheFolderOfTheirKey) {
          {std::pair{std::errc::io_error, ioText()}, std::pair{std::errc::permission_denied, refused}}) {
         failures.clear();
         {
-            fs::ScopedFault fault(fs::Op::Copy, 1, error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Copy, 1, error);
             putBackBackups({bk / "Images" / "a00a.c16"}, dsDirs, nullptr, failures);
         }
         EXPECT_EQ(failures, (std::vector<FileFailure>{{"a00a.c16", "Images", "could not be put back: " + reason}}));

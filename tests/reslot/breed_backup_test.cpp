@@ -99,7 +99,7 @@ TEST(BackUpBreedFiles, AnyFailureIsFalseAndNeverTouchesTheGame) {
         std::vector<fs::Path> list;
         bool ok;
         {
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             ok = backUpBreedFiles(breedWithEverything(), g.dsDirs, &g.c3Dirs, g.backup, list,
                                   BackupPolicy{g.dir / "backups", true});
             if (!fs::FaultInjection::fired()) {

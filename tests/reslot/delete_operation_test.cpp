@@ -131,11 +131,11 @@ TEST(DeleteBreed, AFailureAtAnyCallLeavesTheGameAsItWasOrNamesEveryDifference) {
             {
                 std::optional<fs::ScopedFault> fault;
                 if (kind.throws)
-                    fault.emplace(*kind.op, n);
+                    fault.emplace(fs::ScopedFault::throwNth(*kind.op, n));
                 else if (kind.op)
-                    fault.emplace(*kind.op, n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNth(*kind.op, n, std::errc::io_error));
                 else
-                    fault.emplace(n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
                 EXPECT_NO_THROW(r = deleteWithLinked(game));
                 fired = fs::FaultInjection::fired();
             }
@@ -175,7 +175,7 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
         {
             DeleteGame game(base);
             addExtra(game);
-            fs::ScopedFault fault(n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
             failsTheDelete = !deleteWithLinked(game).success;
             if (!fs::FaultInjection::fired()) break;
         }
@@ -188,7 +188,7 @@ TEST(DeleteBreed, AFailureInTheRollbackToo) {
             BreedOperationResult r;
             bool second = false;
             {
-                fs::ScopedFault fault(n, m, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                 r = deleteWithLinked(game);
                 second = fs::FaultInjection::secondFired();
             }
@@ -230,9 +230,9 @@ TEST(DeleteBreed, AThrowSaysWhatTheRollbackAchieved) {
             {
                 std::optional<fs::ScopedFault> fault;
                 if (m == 0)
-                    fault.emplace(fs::Op::Read, n);
+                    fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
                 else
-                    fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::throwNthThen(fs::Op::Read, n, m, std::errc::io_error));
                 EXPECT_NO_THROW(r = deleteWithLinked(game));
                 if (m == 0) fired = fs::FaultInjection::fired();
                 second = fs::FaultInjection::secondFired();
@@ -267,20 +267,24 @@ TEST(DeleteBreed, OneFileThatCannotBeStagedRollsTheWholeDeleteBack) {
     const std::string refused = std::make_error_code(std::errc::permission_denied).message();
     struct Case {
         fs::Op op;
-        unsigned nth;
+        const char* name;  // in DS Images; empty for the folder itself
+        unsigned nthThere;
         bool wholeFolder;
         std::string count;
     };
-    // The third rename stages a DS image; the nineteenth listing is the DS Images folder's.
-    for (const Case& c : {Case{fs::Op::Rename, 3, false, "1 file could not be removed."},
-                          Case{fs::Op::List, 19, true, "1 folder could not be read."}}) {
+    // The first rename of a00c8.c16 stages it; DS Images is listed twice before the listing that
+    // stages its files.
+    for (const Case& c : {Case{fs::Op::Rename, "a00c8.c16", 1, false, "1 file could not be removed."},
+                          Case{fs::Op::List, "", 3, true, "1 folder could not be read."}}) {
         TempDir dir;
         DeleteGame game(dir.path());
         test::TreeSnapshot before = game.snapshot();
         BreedOperationResult r;
         {
-            fs::ScopedFault fault(c.op, c.nth, std::errc::permission_denied);
+            const auto fault =
+                fs::ScopedFault::failNthAt(c.op, game.dsDirs.images / c.name, c.nthThere, std::errc::permission_denied);
             r = deleteWithLinked(game);
+            EXPECT_TRUE(fs::FaultInjection::fired());
         }
         EXPECT_FALSE(r.success);
         EXPECT_EQ(r.message, c.count + " The delete was rolled back. The breed is still installed.");
@@ -336,7 +340,7 @@ TEST(DeleteBreed, WorksWhereNoReplaceRenamesAreRefused) {
         DeleteGame game(dir.path());
         BreedOperationResult r;
         {
-            fs::ScopedFault refused(fs::Op::Rename, n, std::errc::invalid_argument);
+            const auto refused = fs::ScopedFault::failNth(fs::Op::Rename, n, std::errc::invalid_argument);
             r = deleteWithLinked(game);
             EXPECT_TRUE(fs::FaultInjection::fired());
         }
@@ -357,7 +361,7 @@ TEST(DeleteBreed, FailuresNameTheC3FoldersOfC3Files) {
     ProgressCallback atAgents = [&](const std::string&, int step, int) {
         if (step != 3) return;
         sfs::rename(game.c3.images() / "a00c8.c16.qvn-removing", dir / "taken away");
-        fs::FaultInjection::failNth(fs::Op::Rename, 1, std::errc::permission_denied);
+        fs::FaultInjection::failAt(fs::Op::Rename, game.c3.myAgents() / "mybreed.agents", std::errc::permission_denied);
     };
     BreedOperationResult r = BreedReslotter::deleteBreed(0, test::BreedSlot, game.dsDirs, &game.c3Dirs, game.backup,
                                                          game.grid, atAgents, {}, {});
@@ -388,22 +392,17 @@ TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
             std::swap(record.files[2], record.files[3]);
             game.writeRecord(0, test::BreedSlot, record);
         };
-        // The put-backs are the last copies before the two egg images are backed up.
-        unsigned copies = 0;
-        {
-            DeleteGame counting(dir / "count");
-            reorder(counting);
-            fs::ScopedFault count(fs::Op::Copy, 0, std::errc::io_error);
-            ASSERT_TRUE(deleteWithLinked(counting).success);
-            copies = fs::FaultInjection::calls(fs::Op::Copy);
-        }
         DeleteGame again(dir / "run");
         reorder(again);
         test::TreeSnapshot before = again.snapshot();
         BreedOperationResult r;
         {
-            fs::ScopedFault fault(fs::Op::Copy, copies - 2, std::errc::io_error);
+            // The put-back copies the file the install kept.
+            const auto fault = fs::ScopedFault::failAt(
+                fs::Op::Copy, again.backup.folder / "2020-01-01_00-00-00" / c.failedKey / c.failedName,
+                std::errc::io_error);
             r = deleteWithLinked(again);
+            EXPECT_TRUE(fs::FaultInjection::fired());
         }
         EXPECT_FALSE(r.success);
         EXPECT_EQ(r.message, "1 overwritten file could not be restored. The breed remains installed.");

@@ -58,7 +58,7 @@ TEST(StageSlotFiles, AFolderThatCannotBeListedStagesNothing) {
         StagedRemovals staged;
         std::vector<FileFailure> failures;
         {
-            fs::ScopedFault fault(c.op, c.n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(c.op, c.n, std::errc::io_error);
             EXPECT_EQ(stageSlotFiles(dir / "Images", 0, 200, {".c16"}, nullptr, "DS/Images", nullptr, staged, failures),
                       0u);
         }
@@ -183,7 +183,7 @@ TEST(UpdateInstallRecordsAfterDelete, TheNextInstallInheritsWhatTheDeletedOneRep
     std::vector<std::string> failed;
     save(60, "2021-01-01_00-00-00", entry("C", "B", true));
     {
-        fs::ScopedFault fault(fs::Op::Rename, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::io_error);
         updateInstallRecordsAfterDelete(dir.path(), 0, 50, {entry("B", "A", false)}, "", failed);
     }
     EXPECT_EQ(failed, std::vector<std::string>{"Norn 3C (60)"});

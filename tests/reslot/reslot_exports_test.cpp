@@ -111,9 +111,9 @@ TEST(UpdateExportedCreatures, AFailureAnywhereLeavesTheOriginalOrTheWholeUpdate)
             {
                 std::optional<fs::ScopedFault> fault;
                 if (f.mutation)
-                    fault.emplace(n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
                 else
-                    fault.emplace(f.op, n, std::errc::io_error);
+                    fault.emplace(fs::ScopedFault::failNth(f.op, n, std::errc::io_error));
                 count = updateExportedCreatures(folder, mappings, dir / "backup", "My Creatures", backups, updated,
                                                 undo, warnings);
                 fired = fs::FaultInjection::fired();

@@ -94,9 +94,9 @@ TEST(ReslotBreed, AFailureAtAnyStepLeavesBothGamesAsTheyWere) {
         {
             std::optional<fs::ScopedFault> fault;
             if (throwing)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             EXPECT_NO_THROW(r = reslot(w, w.move()));
             fired = fs::FaultInjection::fired();
             lastCall = !throwing && fs::FaultInjection::mutationCalls() == n;
@@ -184,13 +184,13 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
     for (bool throwing : {false, true}) {
         auto arm = [throwing](std::optional<fs::ScopedFault>& fault, unsigned n, unsigned m) {
             if (throwing && m == 0)
-                fault.emplace(fs::Op::Read, n);
+                fault.emplace(fs::ScopedFault::throwNth(fs::Op::Read, n));
             else if (throwing)
-                fault.emplace(fs::Op::Read, n, m, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::throwNthThen(fs::Op::Read, n, m, std::errc::io_error));
             else if (m == 0)
-                fault.emplace(n, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutation(n, std::errc::io_error));
             else
-                fault.emplace(n, m, std::errc::io_error);
+                fault.emplace(fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error));
         };
         unsigned doubled = 0, inTheUndo = 0;
         for (unsigned n = 1;; ++n) {
@@ -226,9 +226,18 @@ TEST(ReslotBreed, AFailureDuringTheUndoKeepsEveryOriginal) {
                              " and failure at change " + std::to_string(m) + " after it: " + r.message);
                 EXPECT_FALSE(r.success);
                 std::vector<fs::Path> named = r.backups;
-                for (const FileFailure& f : r.failures)
-                    if (auto at = f.message.find("The original is kept at "); at != std::string::npos)
-                        named.emplace_back(f.message.substr(at + 24));
+                // A failure that says where the original is kept names a file that is there.
+                for (const FileFailure& f : r.failures) {
+                    if (f.message.find("The original is kept at ") == std::string::npos) continue;
+                    bool there = false;
+                    for (const auto& entry : sfs::recursive_directory_iterator(w.dir.path()))
+                        if (entry.is_regular_file() &&
+                            f.message.ends_with("The original is kept at " + entry.path().string())) {
+                            named.push_back(entry.path());
+                            there = true;
+                        }
+                    EXPECT_TRUE(there) << f.message;
+                }
                 EXPECT_EQ(lostContents(before, {test::snapshotTree(w.ds.root())}, named), std::vector<std::string>{});
                 EXPECT_EQ(test::readBytes(recordFile), recordBefore);
                 EXPECT_TRUE(w.grid.at(genus::Norn, BreedSlot));
@@ -261,7 +270,7 @@ TEST(ReslotBreed, AGenomeUndoThatFailsIsInTheHeadline) {
             BreedOperationResult r;
             bool second = false;
             {
-                fs::ScopedFault fault(n, m, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                 EXPECT_NO_THROW(r = reslot(w, w.move()));
                 fired = fs::FaultInjection::fired();
                 second = fs::FaultInjection::secondFired();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "formats/breed_file_name.h"
 #include "formats/pray.h"
 #include "records/install_manifest.h"
 #include "base/sha1.h"
@@ -98,7 +99,7 @@ TEST(MoveSlotFiles, ARenameFailureRestoresTheFolder) {
         std::vector<GenusSlotMapping> mappings{norn(30, 50), norn(50, 30)};
         FileMoveContext context{mappings, result};
         {
-            fs::ScopedFault fault(fs::Op::Rename, n, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Rename, n, std::errc::io_error);
             EXPECT_EQ(moveSlotFiles(context, dir.path(), {"a001e.c16", "a0032.c16"}, "Images"), 0u);
         }
         EXPECT_EQ(readBytes(dir / "a001e.c16"), "A");
@@ -148,7 +149,7 @@ TEST(UpdateExportedCreatures, RewritesOnlyExportsThatNameAMovedSlot) {
 
 // The number of entry reads a listing of the folder takes, the one that finds the end included.
 unsigned entryReadsOf(const fs::Path& folder) {
-    fs::ScopedFault count(fs::Op::ListEntry, 0, std::errc::io_error);
+    const auto count = fs::ScopedFault::failNth(fs::Op::ListEntry, 0, std::errc::io_error);
     std::error_code ec;
     fs::listDirectory(folder, ec);
     return fs::FaultInjection::calls(fs::Op::ListEntry);
@@ -163,7 +164,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         const unsigned last = entryReadsOf(w.ds.images());
         SlotInventory regions;
         {
-            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthAt(fs::Op::ListEntry, w.ds.images(), last, std::errc::io_error);
             regions = breedFileRegions(*w.grid.at(genus::Norn, test::BreedSlot), {{genus::Norn, test::BreedSlot}},
                                        w.grid, w.dsDirs, nullptr, w.backup);
             EXPECT_TRUE(fs::FaultInjection::fired());
@@ -183,7 +184,7 @@ TEST(PartialListings, KeepWhatWasReadBeforeTheError) {
         std::vector<std::string> warnings;
         std::uint64_t count = 0;
         {
-            fs::ScopedFault fault(fs::Op::ListEntry, last, std::errc::io_error);
+            const auto fault = fs::ScopedFault::failNthAt(fs::Op::ListEntry, dir / "Worlds", last, std::errc::io_error);
             count = updateWorldGenomes(dir / "Worlds", "Genetics", {norn(30, 40)}, {}, "Worlds", backups, updated, undo,
                                        warnings);
             EXPECT_TRUE(fs::FaultInjection::fired());
@@ -333,12 +334,16 @@ TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
         const char* what;
         std::vector<std::uint8_t> recorded;  // slots holding a record "slot N" before
         std::vector<GenusSlotMapping> mappings;
+        // Set when a move is refused whatever fails: every record then stays at its own slot and
+        // the first warning gives this reason. Otherwise each record reaches its mapping's target.
+        std::string refusal;
     };
     const std::vector<Case> cases = {
-        {"swap", {30, 50}, {norn(30, 50), norn(50, 30)}},
-        {"ring of three", {30, 40, 50}, {norn(30, 40), norn(40, 50), norn(50, 30)}},
-        {"chain", {30, 40}, {norn(30, 40), norn(40, 50)}},
-        {"onto a record that is not moving", {30, 40}, {norn(30, 40)}},
+        {"swap", {30, 50}, {norn(30, 50), norn(50, 30)}, ""},
+        {"ring of three", {30, 40, 50}, {norn(30, 40), norn(40, 50), norn(50, 30)}, ""},
+        {"chain", {30, 40}, {norn(30, 40), norn(40, 50)}, ""},
+        {"onto a record that is not moving", {30, 40}, {norn(30, 40)},
+         "because another breed's install record is stored there"},
     };
     for (const Case& c : cases) {
         for (unsigned n = 1;; ++n) {
@@ -358,7 +363,7 @@ TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
                 std::vector<std::string> warnings;
                 bool fired = false, secondFired = false;
                 {
-                    fs::ScopedFault fault(n, m, std::errc::io_error);
+                    const auto fault = fs::ScopedFault::failNthMutationThen(n, m, std::errc::io_error);
                     moveInstallRecords(root, c.mappings, {}, {}, nullptr, {}, warnings);
                     fired = fs::FaultInjection::fired();
                     secondFired = fs::FaultInjection::secondFired();
@@ -368,35 +373,44 @@ TEST(MoveInstallRecords, AFailedMoveLeavesEveryRecordReadable) {
                     InstallManifest record = readManifest(root, 0, slot);
                     if (record.loaded) keysOf[record.source].push_back(slot);
                 }
+                // A record at no key must lie in a file of the record folder that a warning names.
+                std::vector<fs::Path> files;
+                for (const auto& entry : sfs::directory_iterator(manifestPath(root, 0, 30).parent_path()))
+                    files.push_back(entry.path());
                 for (std::uint8_t slot : c.recorded) {
                     const std::string source = "slot " + std::to_string(slot);
                     if (!keysOf[source].empty()) continue;
                     bool kept = false;
-                    for (const std::string& warning : warnings) {
-                        auto at = warning.find("It is kept as ");
-                        if (at == std::string::npos) continue;
-                        std::string path = warning.substr(at + 14, warning.find(';', at) - at - 14);
-                        kept = kept || readBytes(path).find("\nsource\t" + source + "\n") != std::string::npos;
-                    }
+                    for (const fs::Path& file : files)
+                        for (const std::string& warning : warnings)
+                            kept = kept || (warning.find("It is kept as " + file.string() + ";") != std::string::npos &&
+                                            readBytes(file).find("\nsource\t" + source + "\n") != std::string::npos);
                     EXPECT_TRUE(kept && secondFired) << source << " is lost";
                 }
-                if (std::string(c.what) == "onto a record that is not moving") {
-                    EXPECT_EQ(keysOf["slot 40"], std::vector<std::uint8_t>{40});
-                    EXPECT_EQ(keysOf["slot 30"], std::vector<std::uint8_t>{30});
+                if (!c.refusal.empty()) {
+                    for (std::uint8_t slot : c.recorded)
+                        EXPECT_EQ(keysOf["slot " + std::to_string(slot)], std::vector<std::uint8_t>{slot});
                     ASSERT_FALSE(warnings.empty());
-                    EXPECT_NE(warnings[0].find("because another breed's install record is stored there"),
-                              std::string::npos);
+                    EXPECT_NE(warnings[0].find(c.refusal), std::string::npos);
                 } else if (!fired) {
                     for (const GenusSlotMapping& map : c.mappings)
                         EXPECT_EQ(keysOf["slot " + std::to_string(map.sourceSlot)],
                                   std::vector<std::uint8_t>{map.targetSlot});
                     EXPECT_TRUE(warnings.empty());
                 } else {
-                    bool allMoved = true;
-                    for (const GenusSlotMapping& map : c.mappings)
-                        allMoved = allMoved && keysOf["slot " + std::to_string(map.sourceSlot)] ==
-                                                   std::vector<std::uint8_t>{map.targetSlot};
-                    EXPECT_TRUE(allMoved || !warnings.empty());
+                    // Each record not (only) at its new key is named: not moved, kept elsewhere, or
+                    // its old copy left behind.
+                    for (const GenusSlotMapping& map : c.mappings) {
+                        if (keysOf["slot " + std::to_string(map.sourceSlot)] ==
+                            std::vector<std::uint8_t>{map.targetSlot})
+                            continue;
+                        const std::string named =
+                            "install record for " + genusName(map.sourceGenus) + " " + slotDisplayText(map.sourceSlot);
+                        bool said = false;
+                        for (const std::string& warning : warnings)
+                            said = said || warning.find(named) != std::string::npos;
+                        EXPECT_TRUE(said) << named << " is not named";
+                    }
                 }
                 firstFired = fired;
                 if (m == 0 && !fired) break;

@@ -93,7 +93,7 @@ TEST(FindAgentFilesTest, MissingFolderIsSilentAndUnlistableFolderIsReported) {
     warnings.clear();
     test::writeBytes(tmp / "agents" / "locked.agents", withEggs());
     {
-        fs::ScopedFault fault(fs::Op::Open, 1, std::errc::permission_denied);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Open, 1, std::errc::permission_denied);
         EXPECT_TRUE(BreedScanner::findAgentFiles(tmp / "agents", &warnings).empty());
     }
     EXPECT_EQ(warnings, (std::vector<std::string>{"Could not read agent " + (tmp / "agents" / "locked.agents").string() +

@@ -389,7 +389,7 @@ TEST_F(BreedScanBoundsTest, AFileThatRanOutOfMemoryIsSaidInWords) {
         ScanResult result;
         bool fired = false;
         try {
-            fs::ScopedFault fault(fs::Op::Read, n);
+            const auto fault = fs::ScopedFault::throwNth(fs::Op::Read, n);
             result = BreedScanner::scan(gameDirectoriesOf(ds), nullptr, {}, {}, settings);
             fired = fs::FaultInjection::fired();
         } catch (const std::bad_alloc&) {

@@ -296,7 +296,7 @@ TEST(DirectoryIndex, UppercaseSlotLettersAreFixedOnlyWhereSafe) {
         std::vector<std::string> warnings;
         {
             std::optional<fs::ScopedFault> fault;
-            if (c.faultOp) fault.emplace(*c.faultOp, c.faultCall, std::errc::io_error);
+            if (c.faultOp) fault.emplace(fs::ScopedFault::failNth(*c.faultOp, c.faultCall, std::errc::io_error));
             BreedScanner::indexDirectory(game.images(), index, Kind::Sprites, &warnings);
         }
         EXPECT_EQ(listingOf(game.images()), c.after) << c.what;
@@ -356,7 +356,7 @@ TEST(DirectoryIndex, UnreadableFoldersWarnAndMissingOnesDoNot) {
             std::vector<std::string> warnings;
             {
                 std::optional<fs::ScopedFault> fault;
-                if (c.faultOp) fault.emplace(*c.faultOp, 1, std::errc::io_error);
+                if (c.faultOp) fault.emplace(fs::ScopedFault::failNth(*c.faultOp, 1, std::errc::io_error));
                 BreedScanner::indexDirectory(c.folder, index, Kind::Sprites, withWarnings ? &warnings : nullptr);
             }
             EXPECT_EQ(warnings, withWarnings ? c.warnings : std::vector<std::string>{}) << c.what;

@@ -49,7 +49,7 @@ TEST(GenomeDiscovery, UnreadableFolders) {
                                                   std::make_error_code(std::errc::not_a_directory).message() + tail}));
     warnings.clear();
     {
-        fs::ScopedFault fault(fs::Op::Open, 1, std::errc::io_error);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Open, 1, std::errc::io_error);
         EXPECT_TRUE(BreedScanner::findGenomeFiles(game.genetics(), &warnings).empty());
     }
     EXPECT_EQ(warnings,

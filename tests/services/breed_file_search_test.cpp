@@ -65,7 +65,7 @@ TEST(BreedFilesAt, AFolderThatCannotBeReadGivesNothingAndSaysWhy) {
     };
     for (const Case& c : cases) {
         std::optional<fs::ScopedFault> fault;
-        if (c.fault) fault.emplace(*c.fault, 1, std::errc::io_error);
+        if (c.fault) fault.emplace(fs::ScopedFault::failNth(*c.fault, 1, std::errc::io_error));
         std::string error;
         EXPECT_TRUE(
             breedFilesAt(c.folder, NornA, Sprites, nullptr, StockOverlays::Game::DockingStation, &error).empty())

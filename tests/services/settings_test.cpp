@@ -193,7 +193,7 @@ TEST(Settings, SaveNeverWritesThroughALinkAndFailsWithoutDamage) {
         test::TreeSnapshot before = test::snapshotTree(run.path());
         bool ok, fired;
         {
-            fs::ScopedFault fault(n, std::errc::no_space_on_device);
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::no_space_on_device);
             ok = t.save();
             fired = fs::FaultInjection::fired();
         }
@@ -260,7 +260,7 @@ TEST(Settings, MigrationCopiesThroughLinksAndAcrossFileSystems) {
     TempDir dir;
     writeBytes(dir / "legacy" / "config.ini", "far");
     {
-        fs::ScopedFault fault(fs::Op::Rename, 1, std::errc::cross_device_link);
+        const auto fault = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::cross_device_link);
         migrateConfigFile(dir / "legacy", dir / "cfg");
     }
     EXPECT_EQ(readBytes(dir / "cfg" / "config.ini"), "far");
@@ -284,7 +284,7 @@ TEST(Settings, AFailingMigrationNeverLosesTheFile) {
             }
             bool fired;
             {
-                fs::ScopedFault fault(n, std::errc::io_error);
+                const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
                 migrateConfigFile(dir / "legacy", dir / "cfg");
                 fired = fs::FaultInjection::fired();
             }
@@ -350,7 +350,7 @@ TEST(Settings, AnUnreadableFileIsNeverSavedOver) {
     for (std::errc error : {std::errc::permission_denied, std::errc::io_error}) {
         AppSettings s;
         {
-            fs::ScopedFault unreadable(fs::Op::Open, 1, error);
+            const auto unreadable = fs::ScopedFault::failNth(fs::Op::Open, 1, error);
             s.openConfig(dir / "config.ini");
         }
         s.load();
@@ -460,7 +460,7 @@ TEST(Settings, AFailedSaveIsSaidOnceWithTheFileAndTheReason) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            fs::ScopedFault fault(fs::Op::Rename, 1, std::errc::no_space_on_device);
+            const auto fault = fs::ScopedFault::failNth(fs::Op::Rename, 1, std::errc::no_space_on_device);
             s.gridCellSize = attempt;
             EXPECT_FALSE(s.save());
             EXPECT_TRUE(fs::FaultInjection::fired());

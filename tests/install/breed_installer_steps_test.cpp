@@ -53,6 +53,15 @@ std::vector<std::string> changes(const test::TreeSnapshot& before, const fs::Pat
 
 enum class Entry { Pray, AgentOnly, Folder };
 
+const char* entryName(Entry entry) {
+    switch (entry) {
+    case Entry::Pray: return "installFromPray";
+    case Entry::AgentOnly: return "installAgentOnly";
+    case Entry::Folder: break;
+    }
+    return "installFromDirectory";
+}
+
 struct Fixture {
     test::TempDir tmp;
     GameTree ds{tmp.path()};
@@ -104,7 +113,7 @@ TEST(InstallResults, AnAgentWrittenOverAnotherSpellingIsRecordedUnderThatSpellin
             f.backup.enabled = backups;
             f.ds.add("My Agents", "MyBreed.Agents", "an unrelated tool");
             writeBytes(f.pkg / "mybreed.agents", eggAgent("My Breed"));
-            const std::string where = std::to_string(static_cast<int>(entry)) + (backups ? " with" : " without");
+            const std::string where = std::string(entryName(entry)) + (backups ? " with" : " without");
 
             const InstallResult r = f.install(entry);
             ASSERT_TRUE(r.success) << where << ": " << r.message;
@@ -170,7 +179,7 @@ TEST(InstallResults, AGenomeWithoutAGeneticsFolderFailsTheInstallWhereverItComes
         writeBytes(f.pkg / "a00x.c16", "head x");
         const auto before = snapshotTree(f.ds.root());
         const InstallResult r = f.install(entry);
-        const int where = static_cast<int>(entry);
+        const char* where = entryName(entry);
         EXPECT_FALSE(r.success) << where;
         EXPECT_EQ(r.failures, (std::vector<FileFailure>{{"mybreed.gen", "Genetics",
                                                           "could not create the destination folder: no folder is set"}}))
@@ -201,7 +210,7 @@ TEST(InstallResults, ADamagedAgentInstallsWhatCanBeReadAndSaysSo) {
         writeBytes(f.agent, damaged);
         writeBytes(f.pkg / "mybreed.agents", damaged);
         const InstallResult r = f.install(c.entry);
-        const int where = static_cast<int>(c.entry);
+        const char* where = entryName(c.entry);
         ASSERT_TRUE(r.success) << where << ": " << r.message;
         ASSERT_FALSE(r.warnings.empty()) << where;
         EXPECT_EQ(r.warnings.front(), c.warning) << where;
