@@ -56,7 +56,8 @@ inline constexpr std::string_view ManifestHeader = "Quorvane install manifest 1"
 fs::Path manifestPath(const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
 
 // True when the file is in place. Writes no message.
-bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus, std::uint8_t slot);
+[[nodiscard]] bool writeManifest(const InstallManifest& manifest, const fs::Path& recordsRoot, Genus genus,
+                                 std::uint8_t slot);
 // Writes the manifest text into a new file at path (created exclusively, never over anything).
 [[nodiscard]] bool writeManifestAs(const InstallManifest& manifest, const fs::Path& path, std::error_code& ec);
 

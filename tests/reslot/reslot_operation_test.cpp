@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "formats/pray.h"
 #include "records/install_manifest.h"
@@ -165,7 +166,8 @@ struct SmallReslotWorld {
         record.loaded = true;
         record.source = "the breed's package";
         record.files.push_back({"My Agents", "extra.agents", "", false, "", "", ""});
-        writeManifest(record, backup.folder, genus::Norn, BreedSlot);
+        if (!writeManifest(record, backup.folder, genus::Norn, BreedSlot))
+            throw std::runtime_error("record not written");
         BreedInfo breed = test::breedFromGenome(BreedSlot, ds.genetics() / "mybreed.gen");
         breed.dsGenome = "mybreed.gen";
         grid.set(genus::Norn, BreedSlot, breed);
