@@ -120,25 +120,26 @@ TEST(ExportedCreatureScan, WarnsAboutUnreadableFoldersButNotMissingOnes) {
         const char* what;
         fs::Path folder;
         fs::Op op;
-        unsigned nth;
+        fs::Path at;  // the file or folder whose call fails
         std::vector<std::string> warnings;
         std::size_t sources;
     } cases[] = {
-        {"missing", t / "none", fs::Op::Count_, 0, {}, 0},
-        {"a file on the way", t / "file" / "exports", fs::Op::Count_, 0, {}, 0},
-        {"a file", t / "file", fs::Op::Count_, 0, {}, 0},
-        {"folder status", exports, fs::Op::Status, 1, {exports.string() + " (Permission denied)"}, 0},
-        {"listing", exports, fs::Op::List, 1, {exports.string() + " (Permission denied)"}, 0},
-        {"entry status", exports, fs::Op::Status, 2, {entry + " (Permission denied)"}, 0},
-        {"readable", exports, fs::Op::Count_, 0, {}, 1},
+        {"missing", t / "none", fs::Op::Count_, {}, {}, 0},
+        {"a file on the way", t / "file" / "exports", fs::Op::Count_, {}, {}, 0},
+        {"a file", t / "file", fs::Op::Count_, {}, {}, 0},
+        {"folder status", exports, fs::Op::Status, exports, {exports.string() + " (Permission denied)"}, 0},
+        {"listing", exports, fs::Op::List, exports, {exports.string() + " (Permission denied)"}, 0},
+        {"entry status", exports, fs::Op::Status, exports / "a.creature", {entry + " (Permission denied)"}, 0},
+        {"readable", exports, fs::Op::Count_, {}, {}, 1},
     };
     for (const Case& c : cases) {
         GenomeSourceScan scan;
         if (c.op == fs::Op::Count_) {
             scan = scanExportedCreatures(c.folder);
         } else {
-            const auto fault = fs::ScopedFault::failNth(c.op, c.nth, std::errc::permission_denied);
+            const auto fault = fs::ScopedFault::failAt(c.op, c.at, std::errc::permission_denied);
             scan = scanExportedCreatures(c.folder);
+            EXPECT_TRUE(fs::FaultInjection::fired()) << c.what;
         }
         EXPECT_EQ(scan.warnings, c.warnings) << c.what;
         EXPECT_EQ(scan.sources.size(), c.sources) << c.what;

@@ -101,6 +101,7 @@ TEST(RollBackReslot, SecondPhaseFailuresNameTheTemporaryFile) {
         {
             const auto fault = fs::ScopedFault::failAt(c.op, g.ds.images() / "a00a.c16", std::errc::io_error);
             rollBackReslot(undo, {{"a00a.c16", "a00b.c16", "Images"}}, {}, {}, {}, {}, g.dirs, nullptr, failures);
+            EXPECT_TRUE(fs::FaultInjection::fired()) << c.what;
         }
         EXPECT_EQ(failures, std::vector<FileFailure>{c.failure}) << c.what;
         EXPECT_EQ(readBytes(g.ds.images() / "a00b.c16.qvn-moving"), "moved") << c.what;

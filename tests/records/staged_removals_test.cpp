@@ -40,6 +40,7 @@ TEST(StageRemoval, MovesAsideBesideTakenNamesAndReportsAbsence) {
         const auto unseen =  // the look at the staged name
             fs::ScopedFault::failAt(fs::Op::Status, dir / "Images" / "c00a.c16.qvn-removing", std::errc::io_error);
         ASSERT_EQ(stageRemoval(list, dir / "Images" / "c00a.c16", "Images", error), StageOutcome::Staged);
+        EXPECT_TRUE(fs::FaultInjection::fired());
     }
     EXPECT_EQ(list.back().stagedPath, dir / "Images" / "c00a.c16.qvn-removing-2");
     EXPECT_EQ(readBytes(dir / "Images" / "c00a.c16.qvn-removing"), "user's");

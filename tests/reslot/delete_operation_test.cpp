@@ -392,6 +392,12 @@ TEST(DeleteBreed, AnOverwrittenFileThatCannotBePutBackKeepsTheBreedInstalled) {
             std::swap(record.files[2], record.files[3]);
             game.writeRecord(0, test::BreedSlot, record);
         };
+        {
+            // With nothing failing, the delete of either order goes through.
+            DeleteGame plain(dir / "plain");
+            reorder(plain);
+            ASSERT_TRUE(deleteWithLinked(plain).success);
+        }
         DeleteGame again(dir / "run");
         reorder(again);
         test::TreeSnapshot before = again.snapshot();
