@@ -739,7 +739,12 @@ Path tempDirectoryPath(std::error_code& ec) {
 
 namespace FaultInjection {
 
-void failNth(Op op, unsigned n, std::errc error) {
+namespace {
+
+// Arms a fault under one lock, its extra settings included, so that no call on another thread
+// meets it half armed.
+template <class Extra>
+void arm(Op op, unsigned n, std::errc error, Extra&& extra) {
     FaultState& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.counts.fill(0);
@@ -757,53 +762,55 @@ void failNth(Op op, unsigned n, std::errc error) {
     f.thenNth = 0;
     f.firedAt = 0;
     f.secondFired = false;
+    extra(f);
     g_counting.store(true);
 }
 
+}  // namespace
+
+void failNth(Op op, unsigned n, std::errc error) {
+    arm(op, n, error, [](FaultState&) {});
+}
+
 void throwNth(Op op, unsigned n) {
-    failNth(op, n, std::errc::not_enough_memory);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.throws = true;
+    arm(op, n, std::errc::not_enough_memory, [](FaultState& f) { f.throws = true; });
 }
 
 void failNthMutation(unsigned n, std::errc error) {
-    failNth(Op::Status, n, error);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.byMutation = true;
+    arm(Op::Status, n, error, [](FaultState& f) { f.byMutation = true; });
 }
 
 void failNthMutationThen(unsigned n, unsigned m, std::errc error) {
-    failNthMutation(n, error);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.thenNth = m;
+    arm(Op::Status, n, error, [m](FaultState& f) {
+        f.byMutation = true;
+        f.thenNth = m;
+    });
 }
 
 void throwNthThen(Op op, unsigned n, unsigned m, std::errc error) {
-    throwNth(op, n);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.error = error;
-    f.thenNth = m;
+    arm(op, n, error, [m](FaultState& f) {
+        f.throws = true;
+        f.thenNth = m;
+    });
 }
 
 void failNthAt(Op op, const Path& path, unsigned n, std::errc error) {
-    failNth(op, n, error);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.byPath = true;
-    f.path = comparable(path);
+    Path target = comparable(path);
+    arm(op, n, error, [&target](FaultState& f) {
+        f.byPath = true;
+        f.path = std::move(target);
+    });
 }
 
 void failAt(Op op, const Path& path, std::errc error) { failNthAt(op, path, 1, error); }
 
 void throwAt(Op op, const Path& path) {
-    failAt(op, path, std::errc::not_enough_memory);
-    FaultState& f = faults();
-    std::lock_guard<std::mutex> lock(f.mutex);
-    f.throws = true;
+    Path target = comparable(path);
+    arm(op, 1, std::errc::not_enough_memory, [&target](FaultState& f) {
+        f.byPath = true;
+        f.path = std::move(target);
+        f.throws = true;
+    });
 }
 
 void clear() {

@@ -203,7 +203,8 @@ namespace FaultInjection {
     void throwNthThen(Op op, unsigned n, unsigned m, std::errc error);
     // Fails the first call of that kind on path (compared lexically normal), so a test that means
     // one file does not depend on how many other calls come first. A rename or copy is on both of
-    // its paths; reads and seeks of an open InputFile name no path and never match.
+    // its paths; reads and seeks of an open InputFile name no path and never match, and a
+    // ReplacementFile's writes are on its temporary file, not on the target.
     void failAt(Op op, const Path& path, std::errc error);
     // As failAt, but the N-th call of that kind on path fails.
     void failNthAt(Op op, const Path& path, unsigned n, std::errc error);
@@ -214,7 +215,8 @@ namespace FaultInjection {
     unsigned calls(Op op);
     unsigned mutationCalls();
     bool fired();        // whether the armed failure happened
-    // The mutating calls counted up to and with the armed failure; 0 while it has not happened.
+    // The mutating calls counted when the armed failure happened (the failing call included when it
+    // is a mutating one); 0 while it has not happened.
     unsigned firedAtMutation();
     bool secondFired();  // whether the second failure of failNthMutationThen or throwNthThen happened
 }

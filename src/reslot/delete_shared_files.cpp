@@ -106,8 +106,9 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
         for (const fs::Path& path : removals) {
             std::error_code copyEc;
             if (!backupFolder.empty() && !backUpInto(path, backupFolder, folder.folderKey, backups, copyEc)) {
-                warnings.push_back(lastPathComponent(path) + " was left in place because a backup could not be created (" +
-                                   copyEc.message() + ").");
+                warnings.push_back(lastPathComponent(path) +
+                                   " was left in place because a backup could not be created (" + copyEc.message() +
+                                   ").");
                 continue;
             }
             std::string reason;
@@ -115,7 +116,8 @@ std::uint64_t removeEggImages(const std::vector<EggFiles>& removedAgents, const 
                 removedImages.push_back(path);
                 ++count;
             } else {
-                warnings.push_back(lastPathComponent(path) + " could not be removed (" + reason + ") and was left in place.");
+                warnings.push_back(lastPathComponent(path) + " could not be removed (" + reason +
+                                   ") and was left in place.");
             }
         }
     }
@@ -181,8 +183,9 @@ void restoreOverwrittenFiles(const std::vector<InstalledFileRecord>& entries, co
         }
         fs::Path leftover;
         if (!putBackCopy(backup, target, ec, leftover)) {
-            fail(fs::changeFailureText(folder, ec) +
-                 (leftover.empty() ? std::string() : ". A copy of it remains as '" + lastPathComponent(leftover) + "'"));
+            fail(
+                fs::changeFailureText(folder, ec) +
+                (leftover.empty() ? std::string() : ". A copy of it remains as '" + lastPathComponent(leftover) + "'"));
             continue;
         }
         putBacks.push_back({target, entry.folderKey, breedVersion});

@@ -127,8 +127,9 @@ std::uint64_t stageUnclaimedGenomes(const GameDirectories& game, const std::vect
             if (!ec && !companion.empty() && fs::copyFile(companion, destination / companion.filename(), true, ec))
                 backups.push_back(destination / companion.filename());
             if (ec) {
-                warnings.push_back(lastPathComponent(genome) + " could not be removed because a backup could not be created (" +
-                                   ec.message() + ").");
+                warnings.push_back(lastPathComponent(genome) +
+                                   " could not be removed because a backup could not be created (" + ec.message() +
+                                   ").");
                 continue;
             }
         }

@@ -1,5 +1,6 @@
 // The reslot command, BreedReslotter::reslotBreed: one BreedReslot object whose named steps check,
 // back up, rewrite the files of the moving slots, then settle the records and grid or roll back.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -159,6 +160,7 @@ private:
 
     BreedOperationResult result_;
     Stage stage_ = Stage::Untouched;
+    bool undoneKept_ = false;  // the undo after a throw has put its failures, backups and warnings in result_
     BreedInfo working_;                // a copy of the source cell: the grid changes when the reslot settles
     std::vector<SlotKey> breedSlots_;  // the breed's own slot, then its linked slots
     std::set<SlotKey> slotSet_;
@@ -389,6 +391,7 @@ std::string BreedReslot::undoAfterThrow() {
     undone.backups = std::move(result_.backups);
     undone.warnings = std::move(result_.warnings);
     result_ = std::move(undone);
+    undoneKept_ = true;
     return undoOutcomeText(notBack) + keptCopiesText(undo_, backupFolder_);
 }
 
@@ -396,7 +399,8 @@ std::string BreedReslot::undoAfterThrow() {
 std::string BreedReslot::unfinishedUndo(const std::string& stopped) {
     // The copies of what was not put back must outlive this undo, and the result names them.
     undo_.holdsUnrestored = !undo_.folder.empty();
-    result_ = BreedOperationResult{};
+    // What the undo kept (failures, backups, warnings) stays named; a result it never reached is dropped.
+    if (!undoneKept_) result_ = BreedOperationResult{};
     std::string message = stopped + ". The undo could not be finished. Breed files may remain in both slots.";
     if (undo_.holdsUnrestored) message += " The originals are kept in " + undo_.folder.string() + ".";
     try {
@@ -430,11 +434,15 @@ BreedOperationResult BreedReslotter::reslotBreed(std::uint8_t sourceSlot, Genus 
                                                  const GameDirectories& ds, const GameDirectories* c3,
                                                  const BackupPolicy& backup, SlotGrid& grid,
                                                  const ProgressCallback& progress, bool updateWorlds) {
-    BreedReslot operation(sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
+    std::optional<BreedReslot> operation;
     try {
-        return operation.run();
+        operation.emplace(sourceSlot, sourceGenus, mappings, ds, c3, backup, grid, progress, updateWorlds);
+        return operation->run();
     } catch (...) {
-        return operation.failed();
+        if (operation) return operation->failed();
+        BreedOperationResult result;
+        return StoppedOperation<BreedOperationResult>(result, "reslot")
+            .untouched(" The breed is still in its original slot.");
     }
 }
 
