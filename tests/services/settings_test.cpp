@@ -425,27 +425,20 @@ TEST(Settings, AFileNotReadWholeIsNeverSavedOver) {
         EXPECT_EQ(test::diffSnapshots(before, test::snapshotTree(dir.path())), std::vector<std::string>{});
     }
 
-    // UTF-8 with its byte-order mark, non-ASCII names and "&" are read whole and saved again.
-    TempDir dir;
-    writeBytes(dir / "config.ini", "\xEF\xBB\xBF[Directories]\nDS=/games/Jeux & Ærø\n" + names);
-    AppSettings s;
-    s.openConfig(dir / "config.ini");
-    s.load();
-    EXPECT_FALSE(s.readFailed()) << s.readProblem();
-    EXPECT_EQ(s.dsDirectory, "/games/Jeux & Ærø");
-    EXPECT_EQ(s.displayName(genus::Norn, 27), "Spotty & Ærø");
-    EXPECT_TRUE(s.save());
-
-    // A key written twice loses nothing (the later value holds), so the file counts as read.
-    TempDir twice;
-    writeBytes(twice / "config.ini", "[Directories]\nDS=/games/old\nDS=/games/Jeux & Ærø\n" + names);
-    AppSettings t;
-    t.openConfig(twice / "config.ini");
-    t.load();
-    EXPECT_FALSE(t.readFailed()) << t.readProblem();
-    EXPECT_EQ(t.dsDirectory, "/games/Jeux & Ærø");
-    EXPECT_EQ(t.displayName(genus::Norn, 27), "Spotty & Ærø");
-    EXPECT_TRUE(t.save());
+    // Read whole and saved again: UTF-8 with its byte-order mark, non-ASCII names and "&"; and a key
+    // written twice, which loses nothing (the later value holds).
+    for (const std::string& text : {"\xEF\xBB\xBF[Directories]\nDS=/games/Jeux & Ærø\n" + names,
+                                    "[Directories]\nDS=/games/old\nDS=/games/Jeux & Ærø\n" + names}) {
+        TempDir dir;
+        writeBytes(dir / "config.ini", text);
+        AppSettings s;
+        s.openConfig(dir / "config.ini");
+        s.load();
+        EXPECT_FALSE(s.readFailed()) << s.readProblem();
+        EXPECT_EQ(s.dsDirectory, "/games/Jeux & Ærø");
+        EXPECT_EQ(s.displayName(genus::Norn, 27), "Spotty & Ærø");
+        EXPECT_TRUE(s.save());
+    }
 }
 
 // A failed write keeps its reason until a write succeeds, and a run of failures is said once.
