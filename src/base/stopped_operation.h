@@ -50,10 +50,18 @@ public:
             const std::string outcome = undo();
             result_.message = stopped_ + "." + outcome;
         } catch (...) {
-            std::string message = unfinished(std::as_const(stopped_));
-            result_.success = false;
-            result_.message = std::move(message);
+            return interrupted(unfinished);
         }
+        return std::move(result_);
+    }
+
+    // It threw while its own undo was running: nothing is undone again, and the message is
+    // unfinished(stopped).
+    template <class Unfinished>
+    Result interrupted(Unfinished&& unfinished) {
+        std::string message = unfinished(std::as_const(stopped_));
+        result_.success = false;
+        result_.message = std::move(message);
         return std::move(result_);
     }
 

@@ -2,6 +2,7 @@
 // the slots, back up, stage every file, settle the install record, then commit and update the grid.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "services/breed_file_search.h"
@@ -248,6 +249,8 @@ void BreedDelete::stageAgents(const BreedInfo& breed) {
 }
 
 std::size_t BreedDelete::rollBack() {
+    // A genome tried twice may be listed twice; the count is of what the rollback adds.
+    dropRepeatedFailures(result_.failures);
     std::size_t before = result_.failures.size();
     StagedRemovals notBack;
     rollBackStagedRemovals(staged_.list, &notBack);
@@ -580,11 +583,14 @@ BreedOperationResult BreedReslotter::deleteBreed(Genus genus, std::uint8_t slot,
                                                  const ProgressCallback& progress,
                                                  const std::vector<UninstallExtra>& extras,
                                                  const std::vector<UninstallLinkedSlot>& linkedSlots) {
-    BreedDelete operation(genus, slot, ds, c3, backup, grid, progress);
+    std::optional<BreedDelete> operation;
     try {
-        return operation.run(extras, linkedSlots);
+        operation.emplace(genus, slot, ds, c3, backup, grid, progress);
+        return operation->run(extras, linkedSlots);
     } catch (...) {
-        return operation.failed();
+        if (operation) return operation->failed();
+        BreedOperationResult result;
+        return StoppedOperation<BreedOperationResult>(result, "delete").untouched(" The breed is still installed.");
     }
 }
 

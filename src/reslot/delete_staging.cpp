@@ -147,7 +147,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
     if (!ec && !st.exists()) return 0;
     // A folder whose state cannot be read may still hold the breed's files: that is a failure, not an absence.
     if (ec) {
-        failures.push_back({folder.filename().native(), label, "the folder could not be read: " + ec.message(), true});
+        failures.push_back({folderNameOf(folder), label, "the folder could not be read: " + ec.message(), true});
         return 0;
     }
     std::vector<fs::Path> files;
@@ -177,7 +177,7 @@ std::uint64_t stageSlotFiles(const fs::Path& folder, Genus genus, std::uint8_t s
         ec, &opened);
     if (ec) {
         failures.push_back(
-            {folder.filename().native(), label,
+            {folderNameOf(folder), label,
              (opened ? "Could not read the entire folder: " : "the folder could not be read: ") + ec.message(), true});
         return 0;
     }

@@ -60,68 +60,111 @@ std::uint64_t moveSlotFiles(FileMoveContext& context, const fs::Path& folder, co
     }
     if (blocked || pending.empty()) return 0;
 
-    // Phase one: every file leaves for its temporary name, so a name given up is free in phase two.
+    // Everything a move records is made before the first rename, so that nothing between a rename
+    // and its record can fail: a throw then leaves every file where this folder's undo looks for it.
+    std::vector<MovedFile> records;
+    records.reserve(pending.size());
+    for (const PendingMove& move : pending) records.push_back({move.oldName, move.newName, folderKey});
+    context.result.movedFiles.reserve(context.result.movedFiles.size() + pending.size());
     std::vector<const PendingMove*> parked;
-    bool phaseOneFailed = false;
-    for (const PendingMove& move : pending) {
-        if (fs::renameNoReplace(folder / move.oldName, move.temp, ec)) {
-            parked.push_back(&move);
-        } else {
-            failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
-            phaseOneFailed = true;
-        }
-    }
-    if (phaseOneFailed) {
-        for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
-            if (!fs::renameNoReplace((*it)->temp, folder / (*it)->oldName, ec)) {
-                failures.push_back({(*it)->oldName, folderKey,
-                                    "Rename '" + (*it)->temp.string() + "' to the original filename manually."});
-                ++context.notRestored;
-            }
-        }
-        return 0;
-    }
+    parked.reserve(pending.size());
+    std::size_t done = 0;     // files given their new names in phase two
+    std::size_t handled = 0;  // parked files this folder's undo has put back or counted as not back
 
-    // Phase two: each file takes its new name; never over a file that appeared in between.
-    std::size_t done = 0;
-    for (; done < parked.size(); ++done) {
-        const PendingMove& move = *parked[done];
-        if (!fs::renameNoReplace(move.temp, folder / move.newName, ec)) {
-            failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
-            break;
+    // Puts this folder's parked files back under their old names. Each file is counted before its
+    // failure is written down, so that a throw in between cannot leave it uncounted.
+    const auto unpark = [&] {
+        for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+            const bool back = fs::renameNoReplace((*it)->temp, folder / (*it)->oldName, ec);
+            ++handled;
+            if (back) continue;
+            ++context.notRestored;
+            failures.push_back({(*it)->oldName, folderKey,
+                                "Rename '" + (*it)->temp.string() + "' to the original filename manually."});
         }
-    }
-    if (done < parked.size()) {
-        std::set<const PendingMove*> stuck;
+    };
+    // Takes the new names given so far back to the temporary ones, then every file to its old name.
+    const auto unname = [&] {
+        std::vector<bool> stuck(parked.size(), false);
         for (std::size_t i = done; i-- > 0;) {
             const PendingMove& move = *parked[i];
-            if (!fs::renameNoReplace(folder / move.newName, move.temp, ec)) {
-                failures.push_back(
-                    {move.oldName, folderKey, "Rename '" + move.newName + "' to the original filename manually."});
-                ++context.notRestored;
-                stuck.insert(&move);
-            }
+            if (fs::renameNoReplace(folder / move.newName, move.temp, ec)) continue;
+            stuck[i] = true;
+            ++handled;
+            ++context.notRestored;
+            failures.push_back(
+                {move.oldName, folderKey, "Rename '" + move.newName + "' to the original filename manually."});
         }
-        for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
-            const PendingMove& move = **it;
-            if (stuck.count(&move)) continue;
-            if (isThere(folder / move.oldName)) {
+        for (std::size_t i = parked.size(); i-- > 0;) {
+            if (stuck[i]) continue;
+            const PendingMove& move = *parked[i];
+            const bool taken = isThere(folder / move.oldName);
+            const bool back = !taken && fs::renameNoReplace(move.temp, folder / move.oldName, ec);
+            ++handled;
+            if (back) continue;
+            ++context.notRestored;
+            if (taken)
                 failures.push_back({move.oldName, folderKey,
                                     "could not be restored because the destination is occupied. This breed's copy "
                                     "remains as " +
                                         move.temp.string()});
-                ++context.notRestored;
-            } else if (!fs::renameNoReplace(move.temp, folder / move.oldName, ec)) {
+            else
                 failures.push_back({move.oldName, folderKey,
                                     "Rename '" + move.temp.string() + "' to the original filename manually."});
-                ++context.notRestored;
+        }
+    };
+
+    bool naming = false;    // phase two has begun
+    bool undoing = false;   // this folder's own undo has begun: a throw in it is not undone again
+    try {
+        // Phase one: every file leaves for its temporary name, so a name given up is free in phase two.
+        bool phaseOneFailed = false;
+        for (const PendingMove& move : pending) {
+            if (fs::renameNoReplace(folder / move.oldName, move.temp, ec)) {
+                parked.push_back(&move);
+            } else {
+                failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
+                phaseOneFailed = true;
             }
         }
-        return 0;
+        if (phaseOneFailed) {
+            undoing = true;
+            unpark();
+            return 0;
+        }
+
+        // Phase two: each file takes its new name; never over a file that appeared in between.
+        naming = true;
+        for (; done < parked.size(); ++done) {
+            const PendingMove& move = *parked[done];
+            if (!fs::renameNoReplace(move.temp, folder / move.newName, ec)) {
+                failures.push_back({move.oldName, folderKey, fs::changeFailureText(folder, ec)});
+                break;
+            }
+        }
+        if (done < parked.size()) {
+            undoing = true;
+            unname();
+            return 0;
+        }
+    } catch (...) {
+        // Whatever this folder's undo did not get to counts as not back, so no headline says it is.
+        try {
+            if (!undoing) {
+                if (naming)
+                    unname();
+                else
+                    unpark();
+            }
+        } catch (...) {
+            context.notRestored += parked.size() - handled;
+            throw;
+        }
+        if (undoing) context.notRestored += parked.size() - handled;
+        throw;
     }
 
-    for (const PendingMove* move : parked)
-        context.result.movedFiles.push_back({move->oldName, move->newName, folderKey});
+    for (MovedFile& record : records) context.result.movedFiles.push_back(std::move(record));
     return parked.size();
 }
 

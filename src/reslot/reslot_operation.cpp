@@ -128,6 +128,7 @@ private:
     enum class Stage {
         Untouched,  // no game file has changed yet (backups may have been made)
         Changing,   // files may have changed: a throw rolls every recorded change back
+        RollingBack,  // a rewrite failed and its undo is running: a throw must not undo again
         Settled,    // every file is in its new place: a throw leaves the files as they are
     };
 
@@ -147,6 +148,7 @@ private:
     void rollBack();
     std::string undoAfterThrow();
     std::string unfinishedUndo(const std::string& stopped);
+    void keepWhatTheUndoNames();
 
     std::uint8_t sourceSlot_;
     Genus sourceGenus_;
@@ -160,7 +162,6 @@ private:
 
     BreedOperationResult result_;
     Stage stage_ = Stage::Untouched;
-    bool undoneKept_ = false;  // the undo after a throw has put its failures, backups and warnings in result_
     BreedInfo working_;                // a copy of the source cell: the grid changes when the reslot settles
     std::vector<SlotKey> breedSlots_;  // the breed's own slot, then its linked slots
     std::set<SlotKey> slotSet_;
@@ -351,6 +352,7 @@ std::size_t BreedReslot::undoChanges() {
 
 // A rewrite failed: everything goes back, and the result counts nothing as changed.
 void BreedReslot::rollBack() {
+    stage_ = Stage::RollingBack;
     // A folder's own undo records its failures with the change's: they are files not back.
     const std::size_t moveFailures = result_.failures.size() - moves_.notRestored;
     const std::size_t notBack = undoChanges();
@@ -386,21 +388,24 @@ BreedOperationResult BreedReslot::run() {
 // and says what the undo achieved.
 std::string BreedReslot::undoAfterThrow() {
     const std::size_t notBack = undoChanges();
-    BreedOperationResult undone;
-    undone.failures = std::move(result_.failures);
-    undone.backups = std::move(result_.backups);
-    undone.warnings = std::move(result_.warnings);
-    result_ = std::move(undone);
-    undoneKept_ = true;
+    keepWhatTheUndoNames();
     return undoOutcomeText(notBack) + keptCopiesText(undo_, backupFolder_);
+}
+
+// Nothing counts as changed any more; the failures, backups and warnings say where every file is.
+void BreedReslot::keepWhatTheUndoNames() {
+    BreedOperationResult kept;
+    kept.failures = std::move(result_.failures);
+    kept.backups = std::move(result_.backups);
+    kept.warnings = std::move(result_.warnings);
+    result_ = std::move(kept);
 }
 
 // The undo after a throw threw too.
 std::string BreedReslot::unfinishedUndo(const std::string& stopped) {
     // The copies of what was not put back must outlive this undo, and the result names them.
     undo_.holdsUnrestored = !undo_.folder.empty();
-    // What the undo kept (failures, backups, warnings) stays named; a result it never reached is dropped.
-    if (!undoneKept_) result_ = BreedOperationResult{};
+    keepWhatTheUndoNames();
     std::string message = stopped + ". The undo could not be finished. Breed files may remain in both slots.";
     if (undo_.holdsUnrestored) message += " The originals are kept in " + undo_.folder.string() + ".";
     try {
@@ -420,6 +425,8 @@ BreedOperationResult BreedReslot::failed() {
         case Stage::Untouched:
             result_ = BreedOperationResult{};
             return stop.untouched(" The breed is still in its original slot.");
+        case Stage::RollingBack:
+            return stop.interrupted([this](const std::string& stopped) { return unfinishedUndo(stopped); });
         case Stage::Changing:
             break;
     }

@@ -506,5 +506,46 @@ TEST(ReslotBreed, SwapsTwoBreedsWithTheirNames) {
     AppSettings::instance().breedNames.clear();
 }
 
+// A throw inside the undo of a failed swap stops that undo: the files it put back are not swapped
+// a second time, and the headline does not say the breed is back.
+TEST(ReslotBreed, AThrowInsideTheUndoIsNotUndoneAgain) {
+    ReslotWorld w;
+    w.ds.add("Images", "a0032.c16", "other head");
+    w.ds.add("My Agents", "mybreed.agents", "not an archive");  // the agent step fails: everything goes back
+    BreedInfo& mine = *w.grid.at(genus::Norn, BreedSlot);
+    mine.linkSlot(genus::Norn, OtherSlot, true, false);
+    BreedOperationResult r;
+    {
+        const auto fault = fs::ScopedFault::throwAt(fs::Op::Status, w.ds.genetics() / "mybreed.gen.qvn-undo");
+        r = reslot(w, {{genus::Norn, BreedSlot, genus::Norn, OtherSlot, std::nullopt},
+                       {genus::Norn, OtherSlot, genus::Norn, BreedSlot, std::nullopt}});
+        EXPECT_TRUE(fs::FaultInjection::fired());
+    }
+    EXPECT_FALSE(r.success);
+    EXPECT_NE(r.message.find("The undo could not be finished"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("still in its original slot"), std::string::npos) << r.message;
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a001e.c16"), "head");
+    EXPECT_EQ(test::readBytes(w.ds.images() / "a0032.c16"), "other head");
+    EXPECT_FALSE(r.backups.empty());
+}
+
+// A throw between two renames of the file step: the folder's own undo puts its files back before
+// the throw goes on, so the game folders are as they were when the headline says so.
+TEST(ReslotBreed, AThrowBetweenRenamesLeavesNoFileUnderATemporaryName) {
+    for (const fs::Path& file : {fs::Path("a001e.c16"), fs::Path("b001e.c16")}) {
+        ReslotWorld w;
+        const test::TreeSnapshot before = w.snapshot();
+        BreedOperationResult r;
+        {
+            const auto fault = fs::ScopedFault::throwAt(fs::Op::Rename, w.ds.images() / file);
+            r = reslot(w, w.move());
+            EXPECT_TRUE(fs::FaultInjection::fired()) << file;
+        }
+        EXPECT_FALSE(r.success) << file;
+        EXPECT_NE(r.message.find("The breed is still in its original slot."), std::string::npos) << r.message;
+        EXPECT_EQ(test::diffSnapshots(before, w.snapshot()), std::vector<std::string>{}) << file;
+    }
+}
+
 }  // namespace
 }  // namespace qv
