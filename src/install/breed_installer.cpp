@@ -370,13 +370,16 @@ public:
             missing_.clear();  // then nothing is removed
         }
     }
-    // Removes, deepest first, those that are still empty folders; stops at the first that is not.
+    // Removes, deepest first, those that are still empty folders; one never made is passed over,
+    // and the first that is something else or cannot be removed ends it.
     void settle(const InstallResult& result) const noexcept {
         if (result.success) return;
         try {
             for (const fs::Path& p : missing_) {
                 std::error_code ec;
-                if (!fs::symlinkStatus(p, ec).isDirectory() || ec || !fs::remove(p, ec)) break;
+                const fs::Status st = fs::symlinkStatus(p, ec);
+                if (!ec && !st.exists()) continue;
+                if (ec || !st.isDirectory() || !fs::remove(p, ec)) break;
             }
         } catch (...) {
             // A folder left behind is only untidy.
@@ -674,22 +677,35 @@ InstallResult installAgentOnlyIn(InstallRun& run, const fs::Path& source, const 
     return result;
 }
 
+// One install through an entry point: the body, or after a throw the undo in failed; then the
+// writer goes (and with it its backup folder when that is empty), so that the records folders this
+// install made can go too when it did not succeed.
+template <class Body, class Failed>
+InstallResult runInstall(const BackupPolicy& backup, Body&& body, Failed&& failed) {
+    const RecordFoldersGuard folders(backup);
+    InstallRun run;
+    InstallResult result;
+    try {
+        result = body(run);
+    } catch (...) {
+        result = failed(run);
+    }
+    run.writer.reset();
+    folders.settle(result);
+    return result;
+}
+
 }  // namespace
 
 InstallResult BreedInstaller::installFromPray(const fs::Path& source, const GameDirectories& ds,
                                               const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                               const std::vector<GenusSlotMapping>& mappings,
                                               const ProgressCallback& progress, bool installCreatures) {
-    const RecordFoldersGuard folders(backup);
-    InstallRun run;
-    InstallResult result;
-    try {
-        result = installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
-    } catch (...) {
-        result = run.failed(lastPathComponent(source), backup, source, mappings);
-    }
-    folders.settle(result);
-    return result;
+    return runInstall(
+        backup, [&](InstallRun& run) {
+            return installFromPrayIn(run, source, ds, c3, backup, grid, mappings, progress, installCreatures);
+        },
+        [&](InstallRun& run) { return run.failed(lastPathComponent(source), backup, source, mappings); });
 }
 
 InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const GameDirectories& ds,
@@ -698,18 +714,15 @@ InstallResult BreedInstaller::installFromDirectory(const fs::Path& folder, const
                                                    const ProgressCallback& progress,
                                                    const std::vector<VariantGroup>& groups,
                                                    const fs::Path& openedSource, bool installCreatures) {
-    const RecordFoldersGuard folders(backup);
-    InstallRun run;
-    InstallResult result;
-    try {
-        result = installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups, openedSource,
-                                        installCreatures);
-    } catch (...) {
-        const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
-        result = run.failed(lastPathComponent(sourcePath), backup, sourcePath, mappings);
-    }
-    folders.settle(result);
-    return result;
+    return runInstall(
+        backup, [&](InstallRun& run) {
+            return installFromDirectoryIn(run, folder, ds, c3, backup, grid, mappings, progress, groups,
+                                          openedSource, installCreatures);
+        },
+        [&](InstallRun& run) {
+            const fs::Path sourcePath = openedSource.empty() ? folder : openedSource;
+            return run.failed(lastPathComponent(sourcePath), backup, sourcePath, mappings);
+        });
 }
 
 InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared, bool fromZip,
@@ -739,16 +752,9 @@ InstallResult BreedInstaller::installFromPrepared(const PreparedSource& prepared
 InstallResult BreedInstaller::installAgentOnly(const fs::Path& source, const GameDirectories& ds,
                                                const GameDirectories* c3, const BackupPolicy& backup, SlotGrid& grid,
                                                const std::vector<GenusSlotMapping>& mappings) {
-    const RecordFoldersGuard folders(backup);
-    InstallRun run;
-    InstallResult result;
-    try {
-        result = installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings);
-    } catch (...) {
-        result = run.failed(lastPathComponent(source), backup, source, mappings);
-    }
-    folders.settle(result);
-    return result;
+    return runInstall(
+        backup, [&](InstallRun& run) { return installAgentOnlyIn(run, source, ds, c3, backup, grid, mappings); },
+        [&](InstallRun& run) { return run.failed(lastPathComponent(source), backup, source, mappings); });
 }
 
 }  // namespace qv

@@ -312,6 +312,31 @@ TEST(InstallRefusals, ARefusedInstallLeavesTheRecordsFolderAsItWas) {
     EXPECT_TRUE(fs::exists(manifestPath(f.backup.folder, 0, 40)));
 }
 
+// Each change of an install failing in turn: a records folder that the install made is gone again
+// after every failure, whether or not its manifests folder was made.
+TEST(InstallRefusals, AFailedInstallTakesAwayTheRecordsFolderItMade) {
+    unsigned failures = 0;
+    for (unsigned n = 1;; ++n) {
+        Fixture f;
+        ASSERT_FALSE(fs::exists(f.backup.folder));
+        InstallResult r;
+        bool fired = false;
+        {
+            const auto fault = fs::ScopedFault::failNthMutation(n, std::errc::io_error);
+            r = BreedInstaller::installFromPray(f.agent, f.dirs, nullptr, f.backup, f.grid, kMappings, {}, false);
+            fired = fs::FaultInjection::fired();
+        }
+        if (!fired) {
+            EXPECT_TRUE(r.success) << r.message;
+            break;
+        }
+        if (r.success) continue;
+        ++failures;
+        EXPECT_FALSE(fs::exists(f.backup.folder)) << n << ": " << r.message;
+    }
+    EXPECT_GT(failures, 2u);
+}
+
 std::set<std::string> changesOf(const test::TreeSnapshot& before, const test::TreeSnapshot& after) {
     const auto diff = test::diffSnapshots(before, after);
     return {diff.begin(), diff.end()};
