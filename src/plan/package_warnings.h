@@ -14,7 +14,7 @@ namespace qv {
 
 std::vector<std::string> attachmentsWithoutSpritesWarnings(const std::vector<PackageSourceSlot>& slots,
                                                            const SlotInventory& inventory);
-// Parts whose only sprites are ".s16" ones keep pointing at the package's slot, so the text says
+// Body parts whose only sprites are ".s16" ones keep pointing at the package's slot, so the text says
 // which breed the grid (this machine's slots) has there.
 std::vector<std::string> missingSpriteWarnings(const std::vector<PackageSourceSlot>& slots,
                                                const SlotInventory& inventory, const SlotGrid& grid);

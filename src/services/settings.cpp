@@ -93,7 +93,7 @@ std::size_t openGroupHeaderLine(const std::string& bytes) {
 // The parser's complaint in the user's words: which line of the file it could not take in.
 std::string skippedLineText(const std::string& complaint, const std::string& bytes) {
     std::size_t line = 0;
-    const std::size_t at = complaint.rfind("line ");
+    const std::size_t at = complaint.find("line ");  // the parser's own, before the user's text
     if (at != std::string::npos) {
         for (std::size_t i = at + 5; i < complaint.size() && complaint[i] >= '0' && complaint[i] <= '9'; ++i)
             line = line * 10 + static_cast<std::size_t>(complaint[i] - '0');
@@ -126,7 +126,6 @@ AppSettings& AppSettings::instance() {
 void AppSettings::openConfig(const fs::Path& file) {
     std::string bytes;
     std::error_code ec;
-    m_readFailed = false;
     m_readProblem.clear();
     if (!fs::readFile(file, bytes, ec)) {
         bytes.clear();
@@ -155,7 +154,6 @@ void AppSettings::openConfig(const fs::Path& file) {
     }
     config->SetExpandEnvVars(false);
     m_configFile = file;
-    m_readFailed = !m_readProblem.empty();
 }
 
 void AppSettings::load() {
@@ -224,7 +222,7 @@ bool AppSettings::save() {
 
 bool AppSettings::flushConfig() {
     // A file not read whole was told at start-up; refusing to write it over is no new failure.
-    if (!config || m_configFile.empty() || m_readFailed) return false;
+    if (!config || m_configFile.empty() || readFailed()) return false;
     wxMemoryOutputStream out;
     std::error_code ec;
     if (config->Save(out, wxConvUTF8)) {

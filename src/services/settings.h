@@ -36,7 +36,7 @@ public:
     void openConfig(const fs::Path& file);
     bool hasConfig() const { return config != nullptr; }
     const fs::Path& configFile() const { return m_configFile; }
-    bool readFailed() const { return m_readFailed; }
+    bool readFailed() const { return !m_readProblem.empty(); }
     const std::string& readProblem() const { return m_readProblem; }
 
     void load();
@@ -78,7 +78,6 @@ public:
 
 private:
     fs::Path m_configFile;
-    bool m_readFailed = false;
     std::string m_readProblem;
     std::string m_saveError;
     bool m_saveFailureSaid = false;

@@ -399,6 +399,8 @@ TEST(Settings, AFileNotReadWholeIsNeverSavedOver) {
         {"broken group header", "[Directories\nDS=/games/ds\n" + names, "line 1 could not be read"},
         {"entry without a value", "[Directories]\nDS=/games/ds\n" + names + "0-28 Patchy\n",
          "line 5 could not be read"},
+        {"text after a group header that names a line", "[Directories] line 7\nDS=/games/ds\n" + names,
+         "line 1 could not be read"},
         {"dangling link", "", "it is a link to a file that does not exist"},
     };
     for (const Case& c : cases) {
