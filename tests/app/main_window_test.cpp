@@ -332,6 +332,22 @@ TEST_F(MainWindowTest, CreaturesThreeFolders) {
     frame->ScanBreeds();
     EXPECT_TRUE(scannedWithC3);
     EXPECT_EQ(statusField(frame, 1), "C3: " + (games / "case 7" / "Docking Station").string());
+
+    // Folders taken from Docking Station's entry never take saved worlds from the setting's folder,
+    // which gave no game, even when the entry's game has none of its own.
+    const std::filesystem::path base = games / "no worlds";
+    test::GameTree ds(base);
+    test::GameTree c3(base / "Elsewhere", "Creatures 3", false);
+    std::filesystem::remove_all(c3.root() / "My Worlds");
+    ds.appendConfig(auxiliaryEntry(2, c3, "Creatures 3", "/"));
+    const std::filesystem::path setting = base / "Not a game";
+    std::filesystem::create_directories(setting / "My Worlds");
+    AppSettings::instance().dsDirectory = ds.root();
+    AppSettings::instance().c3Directory = setting;
+    DialogRecorder::instance().reset();
+    EXPECT_TRUE(frame->LoadGameDirectories());
+    EXPECT_EQ(frame->m_c3Dirs.genetics, c3.genetics() / "");
+    EXPECT_EQ(frame->m_c3Dirs.worlds, std::filesystem::path());
 }
 
 TEST_F(MainWindowTest, GameFolderMessages) {

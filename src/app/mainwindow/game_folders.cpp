@@ -136,11 +136,13 @@ bool MainFrame::LoadGameDirectories() {
     } else if (!s.c3Directory.empty()) {
         problem = SettingProblem::FolderGone;
     }
+    bool fromEntry = false;
     if (s.c3Directory.empty() || problem != SettingProblem::None) {
         const AuxiliaryGame aux = auxiliaryCreatures3(parsed, settingThere ? s.c3Directory : fs::Path());
         if (aux.dirs) {
             m_c3Dirs = *aux.dirs;
-            // Its saved worlds lie in the game folder the entry names, not in the setting's folder.
+            fromEntry = true;
+            // Its saved worlds lie in the game folder the entry names, never in the setting's folder.
             DefaultWorldsFolder(m_c3Dirs, gameFolderOfGenetics(aux.dirs->genetics));
         }
         if (problem != SettingProblem::None)
@@ -149,7 +151,7 @@ bool MainFrame::LoadGameDirectories() {
     }
 
     DefaultWorldsFolder(m_dsDirs, s.dsDirectory);
-    DefaultWorldsFolder(m_c3Dirs, s.c3Directory);
+    if (!fromEntry) DefaultWorldsFolder(m_c3Dirs, s.c3Directory);
     if (s.backupDirectory.empty()) s.backupDirectory = s.dsDirectory / "Backups";
 
     m_dsUserData = findPerUserGameData();
