@@ -234,10 +234,10 @@ void InstallDialog::AnalysePackage() {
             m_sharedFiles = sharedFilesToReplace(m_package, m_mainFrame->m_dsDirs,
                                                  CreaturesThreeConfigured() ? &m_mainFrame->m_c3Dirs : nullptr);
         })) {
-        PackageScan failed;
-        failed.fromPray = m_package.fromPray;
-        failed.fromArchive = m_package.fromArchive;
-        failed.status = "The package could not be analysed (" + *thrown + ").";
+        // The user's version choices and what the preparation found stay for the next analysis.
+        PackageScan failed = unanalysedPackage(m_package.fromPray, m_package.fromArchive, *thrown);
+        failed.variantGroups = std::move(m_package.variantGroups);
+        failed.sourceIssues = std::move(m_package.sourceIssues);
         m_package = std::move(failed);
         m_plan = {};
         m_sharedFiles.clear();

@@ -267,11 +267,7 @@ PackageScan analysePackageSource(const PackageSource& source) {
         }
     } catch (...) {
         // Whatever the readers throw (std::bad_alloc included) only makes this package uninstallable.
-        PackageScan failed;
-        failed.fromPray = source.isPray;
-        failed.fromArchive = source.isZip;
-        failed.status = "The package could not be analysed (" + currentExceptionText() + ").";
-        scan = std::move(failed);
+        scan = unanalysedPackage(source.isPray, source.isZip, currentExceptionText());
     }
 
     if (source.prepared) {
@@ -282,6 +278,14 @@ PackageScan analysePackageSource(const PackageSource& source) {
             scan.status = std::move(refusal);
         }
     }
+    return scan;
+}
+
+PackageScan unanalysedPackage(bool fromPray, bool fromArchive, const std::string& reason) {
+    PackageScan scan;
+    scan.fromPray = fromPray;
+    scan.fromArchive = fromArchive;
+    scan.status = "The package could not be analysed (" + reason + ").";
     return scan;
 }
 

@@ -3,6 +3,7 @@
 // be installed at all. Every problem ends up in the returned record, never thrown.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/fs.h"
@@ -23,6 +24,10 @@ struct PackageSource {
 };
 
 PackageScan analysePackageSource(const PackageSource& source);
+
+// A package whose analysis stopped (reason being what stopped it): it cannot be installed, and its
+// status says why.
+PackageScan unanalysedPackage(bool fromPray, bool fromArchive, const std::string& reason);
 
 // The preparation of a ZIP archive or folder (extraction into a temporary folder where needed).
 // Whatever it throws (std::bad_alloc included) gives a failed preparation whose error says so; a
