@@ -85,9 +85,9 @@ std::vector<fs::Path> genomesForSlots(const fs::Path& geneticsFolder, const std:
     std::string walkError;
     bool complete = forEachFileIn(
         geneticsFolder,
-        [&](const fs::DirEntry& entry) {
-            if (lowerExtension(entry.name) != ".gen" || claimed.count(entry.name)) return;
-            fs::Path path = geneticsFolder / entry.name;
+        [&](const std::string& fileName) {
+            if (lowerExtension(fileName) != ".gen" || claimed.count(fileName)) return;
+            fs::Path path = geneticsFolder / fileName;
             GenomeInfo genome = readGenomeFile(path);
             if (!genome.ok || genome.genes.empty()) return;
             bool allInSlots = std::all_of(genome.genes.begin(), genome.genes.end(), [&](const AppearanceGene& gene) {

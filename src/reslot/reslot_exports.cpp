@@ -45,7 +45,7 @@ std::uint64_t updateExportedCreatures(const fs::Path& folder, const std::vector<
     std::vector<std::string> names;
     std::string listError;
     if (!forEachFileIn(
-            folder, [&](const fs::DirEntry& entry) { names.push_back(entry.name); }, &listError)) {
+            folder, [&](const std::string& fileName) { names.push_back(fileName); }, &listError)) {
         // The reason after the helper's own lead-in is the system's text.
         std::string::size_type colon = listError.find(": ");
         listError = colon == std::string::npos ? listError : listError.substr(colon + 2);

@@ -17,16 +17,16 @@ std::vector<GenomeGenes> genomesNamingSlots(const fs::Path& geneticsFolder, cons
     if (wanted.empty()) return found;
     bool complete = forEachFileIn(
         geneticsFolder,
-        [&](const fs::DirEntry& entry) {
-            fs::Path name(entry.name);
+        [&](const std::string& fileName) {
+            fs::Path name(fileName);
             if (toLowerAscii(name.extension().native()) != ".gen") return;
-            if (ownNames.count(toLowerAscii(entry.name))) return;
-            GenomeInfo genome = readGenomeFile(geneticsFolder / entry.name);
+            if (ownNames.count(toLowerAscii(fileName))) return;
+            GenomeInfo genome = readGenomeFile(geneticsFolder / fileName);
             if (!genome.ok) return;
             const bool names = std::any_of(genome.genes.begin(), genome.genes.end(), [&](const AppearanceGene& gene) {
                 return wanted.count({gene.genus, gene.slot}) != 0;
             });
-            if (names) found.push_back({geneticsFolder / entry.name, std::move(genome.genes)});
+            if (names) found.push_back({geneticsFolder / fileName, std::move(genome.genes)});
         },
         &error);
     if (!complete) found.clear();

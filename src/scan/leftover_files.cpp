@@ -83,9 +83,9 @@ void warnAbout(const fs::Path& folder, bool inRecords, std::set<fs::Path>& seen,
     std::vector<std::pair<std::string, LeftoverName>> found;
     forEachFileIn(
         folder,
-        [&](const fs::DirEntry& entry) {
+        [&](const std::string& fileName) {
             LeftoverName left;
-            if (parseLeftover(entry.name, left)) found.emplace_back(entry.name, std::move(left));
+            if (parseLeftover(fileName, left)) found.emplace_back(fileName, std::move(left));
         },
         nullptr);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -4,10 +4,12 @@
 
 #include "base/text.h"
 #include "formats/breed_file_name.h"
+#include "formats/package_files.h"
 
 namespace qv {
 
-bool forEachFileIn(const fs::Path& dir, const std::function<void(const fs::DirEntry&)>& visit, std::string* error) {
+bool forEachFileIn(const fs::Path& dir, const std::function<void(const std::string& name)>& visit,
+                   std::string* error) {
     std::error_code ec;
     fs::Status st = fs::status(dir, ec);
     if (ec || !st.known()) {
@@ -15,24 +17,10 @@ bool forEachFileIn(const fs::Path& dir, const std::function<void(const fs::DirEn
         return false;
     }
     if (!st.exists()) return true;
-    fs::forEachEntry(
-        dir,
-        [&](const fs::DirEntry& entry) {
-            bool regular = entry.type == fs::FileType::regular;
-            if (!regular && (entry.type == fs::FileType::symlink || entry.type == fs::FileType::unknown ||
-                             entry.type == fs::FileType::none)) {
-                std::error_code entryEc;
-                regular = fs::status(dir / entry.name, entryEc).isRegular() && !entryEc;
-            }
-            if (regular) visit(entry);
-            return true;
-        },
-        ec);
-    if (ec) {
-        if (error) *error = "Could not read the entire folder: " + ec.message();
-        return false;
-    }
-    return true;
+    std::string listError;
+    if (forEachRegularFileName(dir, visit, listError)) return true;
+    if (error) *error = "Could not read the entire folder: " + listError;
+    return false;
 }
 
 std::vector<std::string> breedFilesAt(const fs::Path& dir, const std::set<SlotKey>& slots,
@@ -43,16 +31,16 @@ std::vector<std::string> breedFilesAt(const fs::Path& dir, const std::set<SlotKe
     if (dir.empty() || slots.empty()) return names;
     bool complete = forEachFileIn(
         dir,
-        [&](const fs::DirEntry& entry) {
-            std::optional<ParsedBreedFileName> parsed = parseBreedFileName(entry.name);
+        [&](const std::string& fileName) {
+            std::optional<ParsedBreedFileName> parsed = parseBreedFileName(fileName);
             if (!parsed || parsed->genusSexDigit > 7) return;
             std::string extension = toLowerAscii("." + parsed->extension);
             if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return;
             Genus genus = decodeGenusSexDigit(parsed->genusSexDigit).genus;
             if (!slots.count(SlotKey{genus, parsed->slotNumber})) return;
-            if (ownedStockNames && isStockOverlayName(entry.name) && !ownedStockNames->count(toLowerAscii(entry.name)))
+            if (ownedStockNames && isStockOverlayName(fileName) && !ownedStockNames->count(toLowerAscii(fileName)))
                 return;
-            names.push_back(entry.name);
+            names.push_back(fileName);
         },
         error);
     if (!complete) names.clear();

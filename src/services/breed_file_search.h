@@ -18,7 +18,8 @@ namespace qv {
 // whose status cannot be read is skipped. True when the folder was read to its end or does not
 // exist; otherwise false, and error (when given) is "Could not access the folder: " or "Could not
 // read the entire folder: " followed by the system message. Files met before an error were visited.
-bool forEachFileIn(const fs::Path& dir, const std::function<void(const fs::DirEntry&)>& visit, std::string* error);
+bool forEachFileIn(const fs::Path& dir, const std::function<void(const std::string& name)>& visit,
+                   std::string* error);
 
 // Names (as on disk, in listing order) of the files directly in dir whose name parses as a breed
 // file of one of the slots and whose lower-cased extension is one of extensions. With
