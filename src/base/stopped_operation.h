@@ -3,6 +3,7 @@
 // operation says how far it got and gives its own texts and its own undo; only the shape is here.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,16 +16,22 @@ namespace qv {
 template <class Result>
 class StoppedOperation {
 public:
-    // operation names it in the message: "The <operation> stopped (<reason>)".
-    StoppedOperation(Result& result, std::string_view operation)
-        : result_(result),
-          reason_(currentExceptionText()),
-          stopped_("The " + std::string(operation) + " stopped (" + reason_ + ")") {}
+    // operation names it in the message: "The <operation> stopped (<reason>)". Nothing is worked out
+    // here, where a failed allocation would leave the catch block before any undo ran.
+    StoppedOperation(Result& result, std::string_view operation) noexcept
+        : result_(result), operation_(operation), thrown_(std::current_exception()) {}
     StoppedOperation(const StoppedOperation&) = delete;
     StoppedOperation& operator=(const StoppedOperation&) = delete;
 
     // The text of the exception ("not enough memory" for std::bad_alloc).
-    const std::string& reason() const { return reason_; }
+    std::string reason() const {
+        try {
+            if (thrown_) std::rethrow_exception(thrown_);
+        } catch (...) {
+            return currentExceptionText();
+        }
+        return "unknown error";
+    }
 
     // The operation's changes stand: it succeeded, and warning says what was left undone.
     Result standing(std::string warning) {
@@ -36,7 +43,7 @@ public:
     // Nothing is to be undone: it failed with "The <operation> stopped (<reason>)." + outcome.
     Result untouched(const std::string& outcome) {
         result_.success = false;
-        result_.message = stopped_ + "." + outcome;
+        result_.message = stopped() + "." + outcome;
         return std::move(result_);
     }
 
@@ -46,11 +53,16 @@ public:
     template <class Undo, class Unfinished>
     Result undone(Undo&& undo, Unfinished&& unfinished) {
         result_.success = false;
+        std::string outcome;
         try {
-            const std::string outcome = undo();
-            result_.message = stopped_ + "." + outcome;
+            outcome = undo();
         } catch (...) {
             return interrupted(unfinished);
+        }
+        try {
+            result_.message = stopped() + "." + outcome;
+        } catch (...) {
+            result_.message = std::move(outcome);  // what the undo achieved is said still
         }
         return std::move(result_);
     }
@@ -59,16 +71,18 @@ public:
     // unfinished(stopped).
     template <class Unfinished>
     Result interrupted(Unfinished&& unfinished) {
-        std::string message = unfinished(std::as_const(stopped_));
+        std::string message = unfinished(stopped());
         result_.success = false;
         result_.message = std::move(message);
         return std::move(result_);
     }
 
 private:
+    std::string stopped() const { return "The " + std::string(operation_) + " stopped (" + reason() + ")"; }
+
     Result& result_;
-    std::string reason_;
-    std::string stopped_;
+    std::string_view operation_;
+    std::exception_ptr thrown_;
 };
 
 }  // namespace qv

@@ -573,7 +573,9 @@ BreedOperationResult BreedDelete::failed() {
             added += rollBack();
             return rolledBackText(added);
         },
-        [](const std::string& stopped) { return stopped + " and could not be fully rolled back."; });
+        [](const std::string& stopped) {
+            return stopped + " and could not be fully rolled back. Rescan to see which files keep a temporary name.";
+        });
 }
 
 }  // namespace
