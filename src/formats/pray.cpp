@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/text.h"
+#include "formats/pray_header.h"
 
 namespace qv {
 
@@ -19,37 +20,7 @@ constexpr std::uint64_t MaxInflateRatio = 1032;
 
 std::string cutAtZero(std::string_view s) { return std::string(s.substr(0, std::min(s.find('\0'), s.size()))); }
 
-struct RawHeader {
-    std::string type;
-    std::string rawName;
-    std::uint32_t storedSize = 0;
-    std::uint32_t size = 0;
-    std::uint32_t flags = 0;
-};
-
-RawHeader decodeHeader(const std::uint8_t* h) {
-    RawHeader r;
-    r.type = cutAtZero(std::string_view(reinterpret_cast<const char*>(h), 4));
-    r.rawName.assign(reinterpret_cast<const char*>(h + 4), PrayNameSize);
-    r.storedSize = loadU32le(h + 132);
-    r.size = loadU32le(h + 136);
-    r.flags = loadU32le(h + 140);
-    return r;
-}
-
 std::string displayName(std::string_view rawName) { return toUtf8(cutAtZero(rawName)); }
-
-bool readExact(fs::InputFile& in, std::uint8_t* buf, std::uint64_t n) {
-    std::error_code ec;
-    while (n > 0) {
-        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
-        long r = in.read(reinterpret_cast<char*>(buf), chunk, ec);
-        if (r <= 0) return false;
-        buf += r;
-        n -= static_cast<std::uint64_t>(r);
-    }
-    return true;
-}
 
 // Opens an archive for a header walk: "PRAY" read, positioned at the first header.
 bool openArchive(const fs::Path& path, fs::InputFile& in) {
@@ -95,6 +66,28 @@ bool wellFormedUtf8(std::string_view s) {
 }
 
 }  // namespace
+
+RawPrayHeader decodePrayHeader(const std::uint8_t* h) {
+    RawPrayHeader r;
+    r.type = cutAtZero(std::string_view(reinterpret_cast<const char*>(h), 4));
+    r.rawName.assign(reinterpret_cast<const char*>(h + 4), PrayNameSize);
+    r.storedSize = loadU32le(h + 132);
+    r.size = loadU32le(h + 136);
+    r.flags = loadU32le(h + 140);
+    return r;
+}
+
+bool readExact(fs::InputFile& in, std::uint8_t* buf, std::uint64_t n) {
+    std::error_code ec;
+    while (n > 0) {
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
+        long r = in.read(reinterpret_cast<char*>(buf), chunk, ec);
+        if (r <= 0) return false;
+        buf += r;
+        n -= static_cast<std::uint64_t>(r);
+    }
+    return true;
+}
 
 bool PrayBlock::isFileWithExtension(std::string_view extension) const {
     if (type != "FILE") return false;
@@ -215,7 +208,7 @@ std::uint64_t declaredTotal(Source& source, std::uint64_t p, std::uint64_t count
     while (p + PrayHeaderSize <= n) {
         const std::uint8_t* raw = nullptr;
         if (!source.header(p, raw)) break;
-        const RawHeader h = decodeHeader(raw);
+        const RawPrayHeader h = decodePrayHeader(raw);
         p += PrayHeaderSize + h.storedSize;
         if (p > n) break;
         if (!parsedOnly || isParsedBlock(h.type, displayName(h.rawName))) counted += h.size;
@@ -244,7 +237,7 @@ bool walkBlocks(Source& source, const PrayBlockFilter& keep, PrayReadResult& res
     while (p + PrayHeaderSize <= n) {
         const std::uint8_t* raw = nullptr;
         if (!source.header(p, raw)) return false;
-        RawHeader h = decodeHeader(raw);
+        RawPrayHeader h = decodePrayHeader(raw);
         const std::uint64_t start = p + PrayHeaderSize;
         const std::uint64_t e = start + h.storedSize;
         if (e > n) {
@@ -369,7 +362,7 @@ std::vector<PrayBlockHeader> indexPrayFile(const fs::Path& path, bool* complete)
     std::error_code ec;
     for (;;) {
         if (!readExact(in, buf.data(), buf.size())) return out;
-        RawHeader h = decodeHeader(buf.data());
+        RawPrayHeader h = decodePrayHeader(buf.data());
         const std::uint64_t e = pos + PrayHeaderSize + h.storedSize;
         if (e > size) return out;
         out.push_back({h.type, displayName(h.rawName), h.storedSize, h.size, h.flags});
@@ -394,7 +387,7 @@ std::vector<PrayBlock> readPrayBlocksOfType(const fs::Path& path, std::string_vi
     std::uint64_t parsed = 0;  // genome and tag blocks
     while (pos + PrayHeaderSize <= size) {
         if (!readExact(in, buf.data(), buf.size())) break;
-        RawHeader h = decodeHeader(buf.data());
+        RawPrayHeader h = decodePrayHeader(buf.data());
         const std::uint64_t e = pos + PrayHeaderSize + h.storedSize;
         if (e > size) break;
         // An uncompressed block holds its stored bytes whatever its size field says.

@@ -5,23 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "formats/pray_header.h"
+
 namespace qv {
 
 namespace {
 
 constexpr std::size_t CopyWindow = 65536;
-
-bool readExact(fs::InputFile& in, std::uint8_t* buf, std::uint64_t n) {
-    std::error_code ec;
-    while (n > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n, 1u << 30));
-        const long r = in.read(reinterpret_cast<char*>(buf), chunk, ec);
-        if (r <= 0) return false;
-        buf += r;
-        n -= static_cast<std::uint64_t>(r);
-    }
-    return true;
-}
 
 // Copies n bytes from in to out a window at a time, so a large block never sits in memory.
 bool copyThrough(fs::InputFile& in, std::uint64_t n, fs::ReplacementFile& out, std::error_code& ec) {
@@ -51,26 +41,22 @@ PrayBlockEditResult editPrayBlocks(const fs::Path& path, const PrayBlockSelect& 
     for (std::size_t index = 0; p < n; ++index) {
         if (n - p < PrayHeaderSize || !readExact(in, header.data(), header.size())) return result;
         p += PrayHeaderSize;
-        const std::uint32_t storedSize = loadU32le(header.data() + 132);
-        const std::uint32_t size = loadU32le(header.data() + 136);
-        const std::uint32_t flags = loadU32le(header.data() + 140);
+        const RawPrayHeader h = decodePrayHeader(header.data());
+        const std::uint32_t storedSize = h.storedSize, size = h.size, flags = h.flags;
+        const std::string& type = h.type;
         if (storedSize > n - p) return result;
-        const auto* typeBytes = reinterpret_cast<const char*>(header.data());
-        const std::string type(typeBytes, std::find(typeBytes, typeBytes + 4, '\0'));
         std::fill(header.begin() + static_cast<std::ptrdiff_t>(type.size()), header.begin() + 4, 0);
         const bool compressed = (flags & PrayCompressedFlag) != 0;
         if (select && select(index, type)) {
             // Its kind's cap, on what it holds inflated as well as stored, as the archive reader checks it.
-            const auto* nameBytes = reinterpret_cast<const char*>(header.data() + 4);
-            const std::string name(nameBytes, std::find(nameBytes, nameBytes + PrayNameSize, '\0'));
-            const std::uint64_t cap = prayBlockCap(type, name);
+            const std::uint64_t cap = prayBlockCap(type, h.rawName.substr(0, h.rawName.find('\0')));
             if (storedSize > cap || size > cap || (!compressed && storedSize != size)) return result;
             // The data lies inside the file and within the block cap, so the buffer is bounded.
             Bytes stored(storedSize);
             if (!readExact(in, stored.data(), stored.size())) return result;
             PrayBlock block;
             block.type = type;
-            block.name.assign(reinterpret_cast<const char*>(header.data() + 4), PrayNameSize);
+            block.name = h.rawName;
             block.flags = flags;
             if (!compressed) {
                 block.data = std::move(stored);
