@@ -15,6 +15,8 @@
 #include <mutex>
 #include <new>
 
+#include "base/paths.h"
+
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
@@ -416,9 +418,7 @@ bool ReplacementFile::open(std::error_code& ec) {
     // Whatever already lies under a temporary name (a user's file, a link) is not ours: it is left
     // alone and the next number is taken.
     for (std::uint64_t n = 1;; ++n) {
-        temp_ = target_;
-        temp_ += suffix_;
-        if (n > 1) temp_ += "-" + std::to_string(n);
+        temp_ = suffixedPath(target_, suffix_, n);
         fd_ = createExclusive(temp_, ec, access_);
         if (fd_ >= 0) break;
         if (ec != std::errc::file_exists) return false;

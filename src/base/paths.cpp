@@ -42,4 +42,14 @@ std::string lastPathComponent(const fs::Path& p) {
     return std::string(path.substr(start, end - start));
 }
 
+fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64_t n) {
+    std::string name = base.native();
+    name += suffix;
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    return fs::Path(name);
+}
+
 }  // namespace qv

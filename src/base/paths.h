@@ -1,7 +1,9 @@
 // Containment checks for paths built from outside input (archive entries, manifests, tags).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/fs.h"
 
@@ -18,5 +20,8 @@ bool resolvesWithinFolder(const fs::Path& root, const fs::Path& path, bool allow
 
 // The last component of a path; the one before a trailing separator; empty for an empty path.
 std::string lastPathComponent(const fs::Path& path);
+
+// A temporary name beside a file: base + suffix for n <= 1, else base + suffix + "-" + n.
+fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64_t n);
 
 }  // namespace qv

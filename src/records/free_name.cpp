@@ -4,16 +4,6 @@
 
 namespace qv {
 
-fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64_t n) {
-    std::string name = base.native();
-    name += suffix;
-    if (n > 1) {
-        name += '-';
-        name += std::to_string(n);
-    }
-    return fs::Path(name);
-}
-
 bool renameToFreeName(const fs::Path& from, const fs::Path& base, std::string_view suffix, fs::Path& chosen,
                       std::error_code& ec) {
     for (std::uint64_t n = 1;; ++n) {

@@ -8,11 +8,10 @@
 #include <system_error>
 
 #include "base/fs.h"
+#include "base/paths.h"
 
 namespace qv {
 
-// base + suffix for n <= 1, else base + suffix + "-" + n.
-fs::Path suffixedPath(const fs::Path& base, std::string_view suffix, std::uint64_t n);
 
 // Renames from to the first free suffixed name of base and hands it back in chosen. A status
 // that cannot be read counts as free; the no-replace rename then decides. False with ec set when
