@@ -159,6 +159,11 @@ void analyseAgentInFolder(PackageScan& scan, GenomeFacts& facts, const fs::WalkE
         facts.noteTooLarge(agentTooLargeText(name, read.error));
         return;
     }
+    // The install refuses by the headers alone, also past a block the read above stopped at.
+    if (std::string reason = prayTooLargeText(entry.path); !reason.empty()) {
+        facts.noteTooLarge(agentTooLargeText(name, reason));
+        return;
+    }
     if (!read.ok) {
         scan.warnings.push_back(name + " could not be read (" +
                                 (read.error.empty() ? std::string("not a readable PRAY archive") : read.error) +

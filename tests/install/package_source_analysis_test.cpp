@@ -240,6 +240,23 @@ TEST(InstallAnalysis, FolderPackagesThatCannotBeInstalled) {
     EXPECT_FALSE(scan.ok);
     EXPECT_EQ(scan.status, "egg.agents cannot be read: a00x.c16 is too large to read (65 MiB). "
                            "The package cannot be installed.");
+    // Behind a block that cannot be inflated, which ends the read, as the install's header check finds it.
+    const fs::Path hidden = tmp / "hidden";
+    const std::string zeros = test::zlibOfZeros(MaxPrayBlockSize + 1);
+    writeBytes(hidden / "x.gen", nornGenome());
+    writeBytes(hidden / "egg.agents",
+               PrayBuilder()
+                   .block("FILE", "y.gen", nornGenome())
+                   .header("FILE", "broken.att", 10, 100, 1)
+                   .raw("0123456789")
+                   .header("FILE", "a00x.c16", static_cast<std::uint32_t>(zeros.size()),
+                           static_cast<std::uint32_t>(MaxPrayBlockSize + 1), 1)
+                   .raw(zeros)
+                   .str());
+    scan = analyseFolder(hidden);
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.status, "egg.agents cannot be read: a00x.c16 is too large to read (65 MiB). "
+                           "The package cannot be installed.");
 }
 
 TEST(InstallAnalysis, UnreadableLooseGenomeIsListedNotInstalled) {
