@@ -256,7 +256,7 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
     const fs::Path& recordsRoot = backup.folder;
 
     // What the reads before the delete throw (std::bad_alloc included) ends the command with a
-    // message; nothing has been changed then.
+    // message; nothing has been changed then, on disk or in the grid.
     const auto stopped = [](const std::string& reason) {
         wxMessageBox(toWx(deleteStoppedBeforeRunText(reason)), "Error", wxOK | wxICON_ERROR, nullptr);
         return DeleteFlowOutcome{};
@@ -264,9 +264,13 @@ DeleteFlowOutcome runDeleteFlow(wxWindow* parent, Genus genus, unsigned char slo
     ConfirmDeleteContent content;
     if (const std::optional<std::string> thrown = ThrownBy([&] {
             // A breed known only from its agents has no file lists yet.
+            // The cell takes the new lists only when the rescan went through whole.
             if (target.dsGenome.empty() && target.c3Genome.empty() && target.extraGenomes.empty() &&
-                !hasBodyPartFiles(target.files) && !target.agentFiles.empty())
-                BreedScanner::rescanSlotFiles(genus, slot, ds, c3, target, recordsRoot);
+                !hasBodyPartFiles(target.files) && !target.agentFiles.empty()) {
+                BreedInfo rescanned = target;
+                BreedScanner::rescanSlotFiles(genus, slot, ds, c3, rescanned, recordsRoot);
+                target = std::move(rescanned);
+            }
 
             const std::vector<SlotKey> slotSet = deleteSlotSet(target, genus, slot);
             content.header = deleteHeaderText(target, genus, slot);
